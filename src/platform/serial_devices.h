@@ -1,0 +1,36 @@
+#pragma once
+
+// The machine's serial devices and the COM numbers they answer to.
+//
+// COM1 to COM19 are bound to device paths by the environment variable
+// TARVO_COM<n>=<path>; without it, each kind of device owns a fixed range of
+// numbers, so a device keeps its number however many others come and go:
+//   COM1-6 /dev/ttyUSB0-5, COM7-10 /dev/ttyACM0-3, COM11-14 /dev/rfcomm0-3,
+//   COM15-19 /dev/ttyS0-4 (only ports with hardware behind them).
+// A number bound through the environment is never assigned automatically.
+
+#include <string>
+#include <vector>
+
+namespace tarvo::platform {
+
+inline constexpr int k_max_com_port = 19;
+
+struct SerialDevice {
+    int com = 0;               // 1 to 19
+    std::string path;          // "/dev/ttyUSB0"
+    std::u16string key_name;   // driver sub-key: "Serial5", or "IrCOMM" for infrared
+    std::u16string dll;        // driver: "usbser.dll", "BtCeIf.dll" for Bluetooth RFCOMM
+    std::u16string friendly_name;
+};
+
+// The devices present now, in COM order.
+std::vector<SerialDevice> serial_devices();
+
+// The device path of COM<n>, empty when nothing is bound to it.
+std::string com_device_path(int com);
+
+// The COM number of a device path, 0 when it has none.
+int com_number_of(const std::string& path);
+
+}  // namespace tarvo::platform

@@ -1,0 +1,19 @@
+#pragma once
+
+// The device's well-known folders. TARVO_HOME stands for the device root
+// (default $XDG_DATA_HOME/tarvo, then ~/.local/share/tarvo); the documents
+// folder is $XDG_DOCUMENTS_DIR when set, else "Documents" in the device root.
+// Both are created when missing.
+
+#include <string>
+
+namespace tarvo::platform {
+
+std::u16string device_root();
+std::u16string documents_folder();
+
+// The folder that holds the program file, for language files and help pages
+// that ship beside it.
+std::u16string program_folder();
+
+}  // namespace tarvo::platform
