@@ -12,7 +12,7 @@
 namespace tarvo::platform {
 
 class EventFlag {
-public:
+  public:
     EventFlag() = default;
     EventFlag(const EventFlag&) = delete;
     EventFlag& operator=(const EventFlag&) = delete;
@@ -30,7 +30,7 @@ public:
 
     static constexpr std::uint32_t k_infinite = 0xFFFFFFFFu;
 
-private:
+  private:
     struct Waiter {
         std::mutex mutex;
         std::condition_variable wake;

@@ -10,7 +10,7 @@
 namespace tarvo::platform {
 
 class File {
-public:
+  public:
     enum class Mode {
         create_always,  // create or truncate, write only
         open_existing,  // read and write an existing file
@@ -37,7 +37,7 @@ public:
     bool sync();
     void close();
 
-private:
+  private:
     int fd_ = -1;
     int error_ = 0;
 };

@@ -18,12 +18,12 @@ namespace tarvo::platform {
 // Thrown inside a decoder when its data runs past the end of the view; caught
 // by the decoder's own guard, never by a caller in another module.
 class DamagedData : public std::runtime_error {
-public:
+  public:
     DamagedData() : std::runtime_error("damaged data") {}
 };
 
 class ByteView {
-public:
+  public:
     ByteView() = default;
     ByteView(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
@@ -67,7 +67,7 @@ public:
 
     std::uint8_t operator[](std::size_t offset) const { return get<std::uint8_t>(offset); }
 
-private:
+  private:
     template <typename T>
     T load(std::size_t offset) const {
         using U = std::make_unsigned_t<T>;
@@ -83,7 +83,7 @@ private:
 };
 
 class FileMapping {
-public:
+  public:
     FileMapping() = default;
     FileMapping(FileMapping&& other) noexcept;
     FileMapping& operator=(FileMapping&& other) noexcept;
@@ -101,7 +101,7 @@ public:
     std::size_t size() const { return size_; }
     ByteView view() const { return ByteView(static_cast<const std::uint8_t*>(data_), size_); }
 
-private:
+  private:
     void release();
 
     void* data_ = nullptr;

@@ -20,13 +20,12 @@
 namespace tarvo::platform {
 
 class FormatArg {
-public:
+  public:
     enum class Kind { signed_int, unsigned_int, real, text };
 
     template <typename T>
-        requires std::is_integral_v<T> && (!std::is_same_v<T, bool>) &&
-                 (!std::is_same_v<T, char16_t>)
-    FormatArg(T v) {  // NOLINT(google-explicit-constructor)
+    requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)&&(!std::is_same_v<T, char16_t>)
+        FormatArg(T v) {  // NOLINT(google-explicit-constructor)
         if constexpr (std::is_signed_v<T>) {
             kind_ = Kind::signed_int;
             i_ = static_cast<std::int64_t>(v);
@@ -35,13 +34,13 @@ public:
             u_ = static_cast<std::uint64_t>(v);
         }
     }
-    FormatArg(bool v) : kind_(Kind::signed_int), i_(v ? 1 : 0) {}  // NOLINT
-    FormatArg(char16_t v) : kind_(Kind::unsigned_int), u_(v) {}    // NOLINT
-    FormatArg(double v) : kind_(Kind::real), d_(v) {}              // NOLINT
-    FormatArg(float v) : kind_(Kind::real), d_(v) {}               // NOLINT
-    FormatArg(std::u16string_view v) : kind_(Kind::text), s_(v) {}  // NOLINT
+    FormatArg(bool v) : kind_(Kind::signed_int), i_(v ? 1 : 0) {}     // NOLINT
+    FormatArg(char16_t v) : kind_(Kind::unsigned_int), u_(v) {}       // NOLINT
+    FormatArg(double v) : kind_(Kind::real), d_(v) {}                 // NOLINT
+    FormatArg(float v) : kind_(Kind::real), d_(v) {}                  // NOLINT
+    FormatArg(std::u16string_view v) : kind_(Kind::text), s_(v) {}    // NOLINT
     FormatArg(const std::u16string& v) : kind_(Kind::text), s_(v) {}  // NOLINT
-    FormatArg(const char16_t* v)                                    // NOLINT
+    FormatArg(const char16_t* v)                                      // NOLINT
         : kind_(Kind::text), s_(v ? std::u16string_view(v) : std::u16string_view(u"(null)")) {}
 
     Kind kind() const { return kind_; }
@@ -50,7 +49,7 @@ public:
     double as_real() const;
     std::u16string_view as_text() const { return s_; }
 
-private:
+  private:
     Kind kind_;
     std::int64_t i_ = 0;
     std::uint64_t u_ = 0;

@@ -30,7 +30,7 @@ struct RegistryValue {
 class RegistryDatabase;
 
 class RegistryKey {
-public:
+  public:
     RegistryKey() = default;  // no key
 
     // Creates the key and every missing key on its path.
@@ -65,7 +65,7 @@ public:
     std::optional<std::u16string> value_name(std::uint32_t index) const;
     std::optional<std::u16string> subkey_name(std::uint32_t index) const;
 
-private:
+  private:
     RegistryKey(std::shared_ptr<RegistryDatabase> db, std::int64_t id)
         : db_(std::move(db)), id_(id) {}
 

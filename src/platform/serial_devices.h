@@ -6,7 +6,8 @@
 // TARVO_COM<n>=<path>; without it, each kind of device owns a fixed range of
 // numbers, so a device keeps its number however many others come and go:
 //   COM1-6 /dev/ttyUSB0-5, COM7-10 /dev/ttyACM0-3, COM11-14 /dev/rfcomm0-3,
-//   COM15-19 /dev/ttyS0-4 (only ports with hardware behind them).
+//   COM15-18 /dev/ttyS0-3 (only ports with hardware behind them),
+//   COM19 /dev/ircomm0 (infrared).
 // A number bound through the environment is never assigned automatically.
 
 #include <string>
@@ -17,10 +18,10 @@ namespace tarvo::platform {
 inline constexpr int k_max_com_port = 19;
 
 struct SerialDevice {
-    int com = 0;               // 1 to 19
-    std::string path;          // "/dev/ttyUSB0"
-    std::u16string key_name;   // driver sub-key: "Serial5", or "IrCOMM" for infrared
-    std::u16string dll;        // driver: "usbser.dll", "BtCeIf.dll" for Bluetooth RFCOMM
+    int com = 0;              // 1 to 19
+    std::string path;         // "/dev/ttyUSB0"
+    std::u16string key_name;  // driver sub-key: "Serial5", or "IrCOMM" for infrared
+    std::u16string dll;       // driver: "usbser.dll", "BtCeIf.dll" for Bluetooth RFCOMM
     std::u16string friendly_name;
 };
 

@@ -34,7 +34,7 @@ struct PortTimeouts {
 };
 
 class SerialPort {
-public:
+  public:
     SerialPort() = default;
     SerialPort(SerialPort&& other) noexcept;
     SerialPort& operator=(SerialPort&& other) noexcept;
@@ -71,7 +71,7 @@ public:
     bool purge();
     void close();
 
-private:
+  private:
     int fd_ = -1;
     int error_ = 0;
     int com_ = 0;

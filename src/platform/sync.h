@@ -11,19 +11,19 @@
 namespace tarvo::platform {
 
 class CriticalSection {
-public:
+  public:
     void lock() { mutex_.lock(); }
     void unlock() { mutex_.unlock(); }
     bool try_lock() { return mutex_.try_lock(); }
 
-private:
+  private:
     std::recursive_mutex mutex_;
 };
 
 using CriticalSectionLock = std::lock_guard<CriticalSection>;
 
 class InterlockedCounter {
-public:
+  public:
     explicit InterlockedCounter(std::int32_t value = 0) : value_(value) {}
     // Both return the new value.
     std::int32_t increment() { return value_.fetch_add(1, std::memory_order_acq_rel) + 1; }
@@ -31,7 +31,7 @@ public:
     std::int32_t value() const { return value_.load(std::memory_order_acquire); }
     void store(std::int32_t value) { value_.store(value, std::memory_order_release); }
 
-private:
+  private:
     std::atomic<std::int32_t> value_;
 };
 

@@ -17,7 +17,7 @@
 namespace tarvo::util {
 
 class BufferedFile {
-public:
+  public:
     static constexpr std::size_t k_buffer_size = 4096;
     static constexpr std::size_t k_format_capacity = 512;
 
@@ -54,7 +54,7 @@ public:
     bool failed() const { return failed_; }
     std::size_t buffered() const { return fill_; }
 
-private:
+  private:
     void write_utf16(const char16_t* text, std::size_t count);
 
     platform::File& file_;

@@ -1,0 +1,160 @@
+#include "platform/serial_devices.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/text.h"
+
+namespace tarvo::platform {
+
+namespace {
+
+// Each kind of device owns a fixed range of COM numbers.
+struct DeviceRange {
+    const char* prefix;  // device name without its number
+    int first_com;
+    int count;
+};
+
+constexpr std::array<DeviceRange, 5> k_ranges = {{
+    {"ttyUSB", 1, 6},
+    {"ttyACM", 7, 4},
+    {"rfcomm", 11, 4},
+    {"ttyS", 15, 4},
+    {"ircomm", 19, 1},
+}};
+
+std::string bound_path(int com) {
+    const std::string name = "TARVO_COM" + std::to_string(com);
+    const char* v = std::getenv(name.c_str());
+    return v ? std::string(v) : std::string();
+}
+
+bool bound_elsewhere(const std::string& path) {
+    for (int com = 1; com <= k_max_com_port; ++com) {
+        if (bound_path(com) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string automatic_path(int com) {
+    for (const DeviceRange& r : k_ranges) {
+        if (com >= r.first_com && com < r.first_com + r.count) {
+            return std::string("/dev/") + r.prefix + std::to_string(com - r.first_com);
+        }
+    }
+    return {};
+}
+
+std::string read_line(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+std::string device_name(const std::string& path) {
+    const auto cut = path.rfind('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool is_char_device(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// Built-in UART nodes exist whether or not a port is behind them; the kernel
+// reports type 0 for the empty ones.
+bool has_hardware(const std::string& name) {
+    if (name.rfind("ttyS", 0) != 0) {
+        return true;
+    }
+    const std::string type = read_line("/sys/class/tty/" + name + "/type");
+    return !type.empty() && type != "0";
+}
+
+std::string kernel_driver(const std::string& name) {
+    const std::string link = "/sys/class/tty/" + name + "/device/driver";
+    char buf[512];
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) {
+        return {};
+    }
+    return device_name(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+std::string friendly_name(const std::string& name) {
+    for (const char* up : {"/device/../product", "/device/../../product", "/device/interface"}) {
+        std::string v = read_line("/sys/class/tty/" + name + up);
+        if (!v.empty()) {
+            return v;
+        }
+    }
+    return name;
+}
+
+SerialDevice describe(int com, const std::string& path) {
+    const std::string name = device_name(path);
+    SerialDevice d;
+    d.com = com;
+    d.path = path;
+    d.key_name = from_utf8("Serial" + std::to_string(com));
+    d.friendly_name = from_utf8(friendly_name(name));
+    if (name.rfind("rfcomm", 0) == 0) {
+        d.dll = u"BtCeIf.dll";
+    } else if (name.rfind("ircomm", 0) == 0) {
+        d.key_name = u"IrCOMM";
+        d.dll = u"ircomm.dll";
+    } else {
+        const std::string driver = kernel_driver(name);
+        d.dll = from_utf8(driver.empty() ? std::string("serial.dll") : driver + ".dll");
+    }
+    return d;
+}
+
+}  // namespace
+
+std::string com_device_path(int com) {
+    if (com < 1 || com > k_max_com_port) {
+        return {};
+    }
+    if (std::string path = bound_path(com); !path.empty()) {
+        return path;
+    }
+    std::string path = automatic_path(com);
+    return bound_elsewhere(path) ? std::string() : path;
+}
+
+int com_number_of(const std::string& path) {
+    for (int com = 1; com <= k_max_com_port; ++com) {
+        if (com_device_path(com) == path) {
+            return com;
+        }
+    }
+    return 0;
+}
+
+std::vector<SerialDevice> serial_devices() {
+    std::vector<SerialDevice> devices;
+    for (int com = 1; com <= k_max_com_port; ++com) {
+        const std::string path = com_device_path(com);
+        const bool bound = !bound_path(com).empty();
+        if (path.empty() || !is_char_device(path) || (!bound && !has_hardware(device_name(path)))) {
+            continue;
+        }
+        devices.push_back(describe(com, path));
+    }
+    return devices;
+}
+
+}  // namespace tarvo::platform

@@ -1,0 +1,73 @@
+#include "platform/special_folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "platform/text.h"
+
+namespace tarvo::platform {
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// mkdir -p: the folders are ours to lay out on first use.
+void make_folders(const std::string& path) {
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            ::mkdir(path.substr(0, i).c_str(), 0700);
+        }
+    }
+}
+
+std::string device_root_utf8() {
+    std::string root = env("TARVO_HOME");
+    if (root.empty()) {
+        std::string data = env("XDG_DATA_HOME");
+        if (data.empty()) {
+            data = env("HOME") + "/.local/share";
+        }
+        root = data + "/tarvo";
+    }
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    make_folders(root);
+    return root;
+}
+
+}  // namespace
+
+std::u16string device_root() {
+    return from_utf8(device_root_utf8());
+}
+
+std::u16string documents_folder() {
+    std::string docs = env("XDG_DOCUMENTS_DIR");
+    if (docs.empty()) {
+        docs = device_root_utf8() + "/Documents";
+    }
+    make_folders(docs);
+    return from_utf8(docs);
+}
+
+std::u16string program_folder() {
+    std::string buf(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) {
+        return u".";
+    }
+    buf.resize(static_cast<std::size_t>(n));
+    const auto cut = buf.rfind('/');
+    return from_utf8(cut == 0 ? std::string("/") : buf.substr(0, cut));
+}
+
+}  // namespace tarvo::platform
