@@ -1,0 +1,137 @@
+#include "gps/gps_state.h"
+
+#include <algorithm>
+
+#include "gps/receiver_log.h"
+#include "platform/clock.h"
+
+namespace tarvo::gps {
+
+GpsState::GpsState() {
+    fix_.startTick = platform::tick_count();
+}
+
+GpsState& gps_state() {
+    static GpsState state;
+    return state;
+}
+
+void GpsState::storeStatus(std::u16string_view text) {
+    gpsLog(u"STATUS: %s", text);
+    {
+        const platform::CriticalSectionLock hold(lock_);
+        statusText_.assign(text.substr(0, k_status_capacity));
+    }
+    post(GpsNotice::status);
+}
+
+void GpsState::setLivePosition(float longitude, float latitude, float course) {
+    {
+        const platform::CriticalSectionLock hold(lock_);
+        livePosition_ = {longitude, latitude, course};
+    }
+    post(GpsNotice::live_position);
+}
+
+void GpsState::commitFix(const GpsFix& fix) {
+    int used = 0;
+    {
+        const platform::CriticalSectionLock hold(lock_);
+        if (!fix_.has(Position) && fix.has(Position)) {
+            gpsLog(u"New track started due to position was lost in previous fix.");
+        }
+        fix_ = fix;
+        used = fix.has(SatellitesUsed) ? fix.satellitesUsed : 0;
+    }
+    if (GaugeFeed* feed = gaugeFeed_.load()) {
+        feed->gauges_on_fix(snapshot());
+    }
+    post(GpsNotice::fix);
+    if (ReceiverStatusIcon* icon = statusIcon_.load()) {
+        icon->showSatellitesUsed(used);
+    }
+}
+
+void GpsState::beginSatellites(int count) {
+    const platform::CriticalSectionLock hold(lock_);
+    satellites_.fill(SatelliteInfo{});
+    satelliteCapacity_ = std::clamp(count, 0, k_max_satellites);
+    satelliteFill_ = 0;
+}
+
+void GpsState::addSatellite(const SatelliteInfo& satellite) {
+    const platform::CriticalSectionLock hold(lock_);
+    if (satelliteFill_ < satelliteCapacity_) {
+        satellites_[static_cast<std::size_t>(satelliteFill_++)] = satellite;
+    }
+}
+
+void GpsState::endSatellites() {
+    post(GpsNotice::satellites);
+}
+
+void GpsState::checksumFailed() {
+    gpsLog(u"Check sum failed!");
+}
+
+void GpsState::positionLost() {
+    gpsLog(u"No position info reported.");
+    if (GaugeFeed* feed = gaugeFeed_.load()) {
+        feed->gauges_on_position_lost();
+    }
+}
+
+GpsFix GpsState::snapshot() const {
+    const platform::CriticalSectionLock hold(lock_);
+    return fix_;
+}
+
+LivePosition GpsState::getLivePosition() const {
+    const platform::CriticalSectionLock hold(lock_);
+    return livePosition_;
+}
+
+void GpsState::getStatus(char16_t* buffer, std::size_t capacity) const {
+    if (buffer == nullptr || capacity == 0) {
+        return;
+    }
+    const platform::CriticalSectionLock hold(lock_);
+    const std::size_t count =
+        std::min(std::min(capacity, k_status_capacity) - 1, statusText_.size());
+    std::copy_n(statusText_.data(), count, buffer);
+    buffer[count] = u'\0';
+}
+
+std::u16string GpsState::statusText() const {
+    const platform::CriticalSectionLock hold(lock_);
+    return statusText_;
+}
+
+int GpsState::satelliteCount() const {
+    const platform::CriticalSectionLock hold(lock_);
+    return satelliteCapacity_;
+}
+
+SatelliteInfo GpsState::satellite(int index) const {
+    const platform::CriticalSectionLock hold(lock_);
+    if (index < 0 || index >= satelliteCapacity_) {
+        return {};
+    }
+    return satellites_[static_cast<std::size_t>(index)];
+}
+
+void GpsState::post(GpsNotice kind) {
+    GpsNoticeSink* sink = noticeSink_.load();
+    if (sink == nullptr) {
+        return;
+    }
+    if (!pending_[static_cast<std::size_t>(notice_index(kind))].exchange(true)) {
+        sink->post_notice(kind);
+    }
+}
+
+void GpsState::noticeHandled(GpsNotice kind) {
+    pending_[static_cast<std::size_t>(notice_index(kind))].store(false);
+}
+
+}  // namespace tarvo::gps

@@ -1,0 +1,458 @@
+#include "gps/nmea_parser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "gps/nmea_numbers.h"
+#include "platform/clock.h"
+
+namespace tarvo::gps {
+
+std::atomic<std::uint32_t> checksumErrors{0};
+
+namespace {
+
+using Field = NmeaParser::Field;
+using Sentence = NmeaParser::Sentence;
+
+constexpr float k_knots_to_kmh = 1.852f;
+constexpr double k_feet_to_metres = 1.0 / 3.28084;
+constexpr float k_feet_to_metres_single = static_cast<float>(1.0 / 3.28084);
+constexpr float k_seconds_to_days = 1.1574074e-5f;
+
+// The presence flags a "no fix" report takes away from the pending fix.
+constexpr std::uint32_t k_no_fix_clears = Position | HorizontalError | VerticalError | Hdop | Vdop;
+
+std::uint8_t first_byte(const Field& f) {
+    return f.begin < f.end ? *f.begin : 0;
+}
+
+std::size_t length_of(const Field& f) {
+    return static_cast<std::size_t>(f.end - f.begin);
+}
+
+float float_of(const Field& f) {
+    return readFloat(f.begin, f.end).value;
+}
+
+std::int32_t int_of(const Field& f) {
+    return readInt(f.begin, f.end).value;
+}
+
+void set_float(const Field& f, float& target, std::uint32_t flag, GpsFix& fix) {
+    if (f.present) {
+        target = float_of(f);
+        fix.flags |= flag;
+    }
+}
+
+// Fields follow the sentence tag, each ending at the next comma of the chunk.
+// A field without a comma after it is the last of its line and ends where the
+// checksum or the line ending begins, so that an empty last field stays empty.
+void split_fields(const std::uint8_t* p, const std::uint8_t* chunk_end, Sentence& s) {
+    s.chunk_end = chunk_end;
+    for (int i = 1; i < NmeaParser::k_max_fields; ++i) {
+        Field& f = s.fields[i];
+        const std::uint8_t* comma = std::find(p, chunk_end, static_cast<std::uint8_t>(','));
+        if (comma != chunk_end) {
+            f = {p, comma, comma > p};
+            p = comma + 1;
+            continue;
+        }
+        const std::uint8_t* end = p;
+        while (end < chunk_end && *end != '*' && *end != '\r' && *end != '\n') {
+            ++end;
+        }
+        f = {p, end, end > p};
+        for (int j = i + 1; j < NmeaParser::k_max_fields; ++j) {
+            s.fields[j] = {chunk_end, chunk_end, false};
+        }
+        return;
+    }
+}
+
+// ddmm.mmmm (latitude, 2 degree digits) or dddmm.mmmm (longitude, 3).
+float read_coordinate(const Field& f, std::size_t degree_digits) {
+    const std::uint8_t* minutes_start = f.begin + std::min(degree_digits, length_of(f));
+    const float degrees = static_cast<float>(readInt(f.begin, minutes_start).value);
+    const float minutes = readFloat(minutes_start, f.end).value;
+    return minutes * (1.0f / 60.0f) + degrees;
+}
+
+bool read_position(const Field& lat, const Field& ns, const Field& lon, const Field& ew,
+                   GpsFix& fix) {
+    if (!lat.present || !lon.present) {
+        return false;
+    }
+    fix.latitude = read_coordinate(lat, 2) * (first_byte(ns) == 'S' ? -1.0f : 1.0f);
+    fix.longitude = read_coordinate(lon, 3) * (first_byte(ew) == 'W' ? -1.0f : 1.0f);
+    fix.flags |= Position;
+    return true;
+}
+
+void set_fix_type(std::int32_t code, GpsFix& fix) {
+    if (code == fix_invalid) {
+        fix.flags &= ~k_no_fix_clears;
+    }
+    fix.fixType = code;
+    fix.flags |= FixType;
+}
+
+std::int32_t fix_type_of_quality(std::uint8_t digit) {
+    static constexpr std::int32_t by_digit[] = {
+        fix_invalid,   fix_3d,        fix_3d_diff, fix_pps,        fix_rtk,
+        fix_float_rtk, fix_estimated, fix_manual,  fix_simulation,
+    };
+    if (digit < '0' || digit > '8') {
+        return fix_unknown;
+    }
+    return by_digit[digit - '0'];
+}
+
+// An altitude in metres, or in feet when its unit is anything but metres.
+float metres_from(const Field& value, const Field& unit) {
+    const double factor = first_byte(unit) == 'M' ? 1.0 : k_feet_to_metres;
+    return static_cast<float>(static_cast<double>(float_of(value)) * factor);
+}
+
+std::optional<int> two_digits(const std::uint8_t* p) {
+    if (p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9') {
+        return std::nullopt;
+    }
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// RMC date ddmmyy and time hhmmss[.sss] as an OLE Automation date.
+std::optional<double> rmc_time(const Field& time, const Field& date) {
+    if (length_of(date) < 6 || length_of(time) < 6) {
+        return std::nullopt;
+    }
+    const auto day = two_digits(date.begin), month = two_digits(date.begin + 2),
+               year = two_digits(date.begin + 4), hour = two_digits(time.begin),
+               minute = two_digits(time.begin + 2), second = two_digits(time.begin + 4);
+    if (!day || !month || !year || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    platform::SystemTime st;
+    st.year = static_cast<std::uint16_t>(2000 + *year);
+    st.month = static_cast<std::uint16_t>(*month);
+    st.day = static_cast<std::uint16_t>(*day);
+    st.hour = static_cast<std::uint16_t>(*hour);
+    st.minute = static_cast<std::uint16_t>(*minute);
+    st.second = static_cast<std::uint16_t>(*second);
+    std::optional<double> value = platform::system_time_to_variant(st);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (length_of(time) > 6 && time.begin[6] == '.') {
+        const float fraction = readFloat(time.begin + 6, time.end).value;
+        *value += static_cast<double>(fraction * k_seconds_to_days);
+    }
+    return value;
+}
+
+}  // namespace
+
+const NmeaParser::SentenceType NmeaParser::k_sentences[] = {
+    {"GPRMC,", &NmeaParser::on_rmc},   {"GPGGA,", &NmeaParser::on_gga},
+    {"GPGLL,", &NmeaParser::on_gll},   {"GPVTG,", &NmeaParser::on_ignored},
+    {"PGRMZ,", &NmeaParser::on_pgrmz}, {"PGRMM,", &NmeaParser::on_ignored},
+    {"PGRME,", &NmeaParser::on_pgrme}, {"GPGSA,", &NmeaParser::on_gsa},
+    {"GPGSV,", &NmeaParser::on_gsv},   {"HCHDG,", &NmeaParser::on_hdg},
+    {"SDDPT,", &NmeaParser::on_dpt},   {"SDDBT,", &NmeaParser::on_dbt},
+    {"SDMTW,", &NmeaParser::on_mtw},
+};
+
+NmeaParser::NmeaParser(NmeaTarget& target, TickSource ticks)
+    : target_(target), ticks_(ticks ? ticks : &platform::tick_count) {
+    pendingFix_.startTick = now();
+    lastDataTick_ = lastCommitTick_ = pendingFix_.startTick;
+}
+
+std::uint32_t NmeaParser::now() const {
+    return ticks_();
+}
+
+void NmeaParser::reset() {
+    sentenceSeen_ = false;
+    bufferedLength_ = 0;
+    lastDataTick_ = lastCommitTick_ = now();
+}
+
+FeedResult NmeaParser::feed(const std::uint8_t* bytes, std::size_t length) {
+    const std::uint32_t tick = now();
+    if (length == 0) {
+        return tick - lastDataTick_ > k_silence_limit_ms ? FeedResult::failure
+                                                         : FeedResult::waiting;
+    }
+    lastDataTick_ = tick;
+    // A receiver that sends no time stamps still gets a commit now and then.
+    if (sentenceSeen_ && tick - lastCommitTick_ > k_commit_interval_ms) {
+        commitPendingFix();
+    }
+    const auto seen_result = [this] {
+        return sentenceSeen_ ? FeedResult::recognised : FeedResult::waiting;
+    };
+
+    const std::uint8_t* end = bytes + length;
+    const std::uint8_t* dollar = std::find(bytes, end, static_cast<std::uint8_t>('$'));
+    if (dollar == end) {
+        if (bufferedLength_ + length >= k_buffer_size) {
+            return FeedResult::failure;
+        }
+        std::memcpy(sentenceBuffer_ + bufferedLength_, bytes, length);
+        bufferedLength_ += length;
+        return seen_result();
+    }
+
+    // The bytes before the first '$' finish the sentence kept from the last
+    // block. The buffer may have held only noise, so a miss is no failure.
+    const auto lead = static_cast<std::size_t>(dollar - bytes);
+    if (bufferedLength_ + lead >= k_buffer_size) {
+        return FeedResult::failure;
+    }
+    std::memcpy(sentenceBuffer_ + bufferedLength_, bytes, lead);
+    const std::size_t buffered = bufferedLength_ + lead;
+    bufferedLength_ = 0;
+    if (parseChunk(sentenceBuffer_, buffered, pendingFix_)) {
+        sentenceSeen_ = true;
+    }
+
+    // Whole sentences inside the block: anything too short to be one between
+    // two '$' means the port does not carry NMEA.
+    const std::uint8_t* start = dollar;
+    for (const std::uint8_t* next = std::find(start + 1, end, static_cast<std::uint8_t>('$'));
+         next != end; next = std::find(start + 1, end, static_cast<std::uint8_t>('$'))) {
+        if (!parseChunk(start, static_cast<std::size_t>(next - start), pendingFix_)) {
+            return FeedResult::failure;
+        }
+        sentenceSeen_ = true;
+        start = next;
+    }
+
+    const auto tail = static_cast<std::size_t>(end - start);
+    if (tail >= k_buffer_size) {
+        return FeedResult::failure;
+    }
+    std::memcpy(sentenceBuffer_, start, tail);
+    bufferedLength_ = tail;
+    return seen_result();
+}
+
+bool NmeaParser::parseChunk(const std::uint8_t* bytes, std::size_t length, GpsFix& fix) {
+    const std::uint8_t* const chunk_end = bytes + length;
+    bool candidate_met = false;
+    for (const std::uint8_t* line = bytes; line < chunk_end;) {
+        const std::uint8_t* newline = std::find(line, chunk_end, static_cast<std::uint8_t>('\n'));
+        const std::uint8_t* line_end = newline == chunk_end ? chunk_end : newline + 1;
+        if (*line == '$' && chunk_end - line > 8) {
+            candidate_met = true;
+            parse_line(line, line_end, chunk_end, fix);
+        }
+        line = line_end;
+    }
+    return candidate_met;
+}
+
+void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_end,
+                            const std::uint8_t* chunk_end, GpsFix& fix) {
+    // "*hh\r\n" at the end carries a checksum; a line without it in exactly
+    // that place is taken unchecked.
+    if (line_end - line > 5 && line_end[-5] == '*') {
+        std::uint8_t sum = 0;
+        for (const std::uint8_t* p = line + 1; p < line_end - 5; ++p) {
+            sum ^= *p;
+        }
+        if (readHex(line_end - 4, line_end - 2).value != sum) {
+            checksumErrors.fetch_add(1, std::memory_order_relaxed);
+            target_.checksumFailed();
+            return;
+        }
+    }
+    const SentenceType* type = nullptr;
+    for (const SentenceType& t : k_sentences) {
+        if (std::memcmp(line + 1, t.tag, 6) == 0) {
+            type = &t;
+            break;
+        }
+    }
+    if (type == nullptr) {
+        return;
+    }
+    Sentence sentence;
+    split_fields(line + 7, chunk_end, sentence);
+    (this->*type->handler)(sentence, fix);
+}
+
+void NmeaParser::checkEpoch(const std::uint8_t* field, const std::uint8_t* chunk_end) {
+    const std::uint8_t* end = field + std::min<std::ptrdiff_t>(6, chunk_end - field);
+    const std::int32_t stamp = readInt(field, end).value;
+    if (stamp != lastTimeStamp_) {
+        lastTimeStamp_ = stamp;
+        commitPendingFix();
+    }
+}
+
+void NmeaParser::commitPendingFix() {
+    target_.commitFix(pendingFix_);
+    const GpsFix old = pendingFix_;
+    pendingFix_ = GpsFix{};
+    pendingFix_.startTick = now();
+    // These change slowly and are not repeated every epoch by all receivers.
+    if (old.has(Vdop)) {
+        pendingFix_.vdop = old.vdop;
+        pendingFix_.flags |= Vdop;
+    }
+    if (old.has(Depth)) {
+        pendingFix_.depth = old.depth;
+        pendingFix_.flags |= Depth;
+    }
+    if (old.has(WaterTemperature)) {
+        pendingFix_.waterTemperature = old.waterTemperature;
+        pendingFix_.flags |= WaterTemperature;
+    }
+    sentenceSeen_ = false;
+    lastCommitTick_ = pendingFix_.startTick;
+}
+
+void NmeaParser::on_rmc(const Sentence& s, GpsFix& fix) {
+    checkEpoch(s[1].begin, s.chunk_end);
+    if (first_byte(s[2]) != 'A') {
+        return;
+    }
+    const bool position = read_position(s[3], s[4], s[5], s[6], fix);
+    if (s[7].present) {
+        fix.speed = float_of(s[7]) * k_knots_to_kmh;
+        fix.flags |= Speed;
+    }
+    set_float(s[8], fix.course, Course, fix);
+    if (position) {
+        target_.setLivePosition(fix.longitude, fix.latitude, s[8].present ? fix.course : 0.0f);
+    }
+    if (s[10].present) {
+        fix.magneticVariation = float_of(s[10]) * (first_byte(s[11]) == 'E' ? 1.0f : -1.0f);
+        fix.flags |= MagneticVariation;
+    }
+    if (const std::optional<double> time = rmc_time(s[1], s[9])) {
+        fix.time = *time;
+        fix.flags |= Time;
+    }
+}
+
+void NmeaParser::on_gga(const Sentence& s, GpsFix& fix) {
+    checkEpoch(s[1].begin, s.chunk_end);
+    read_position(s[2], s[3], s[4], s[5], fix);
+    if (s[7].present) {
+        fix.satellitesUsed = int_of(s[7]);
+        fix.flags |= SatellitesUsed;
+    }
+    set_float(s[8], fix.hdop, Hdop, fix);
+    if (s[6].present) {
+        set_fix_type(fix_type_of_quality(first_byte(s[6])), fix);
+    }
+    if (s[9].present) {
+        fix.altitude = metres_from(s[9], s[10]);
+        fix.flags |= Altitude;
+    }
+    if (s[11].present) {
+        fix.geoidHeight = metres_from(s[11], s[12]);
+        fix.flags |= GeoidHeight;
+    }
+    set_float(s[13], fix.dgpsAge, DgpsAge, fix);
+    if (s[14].present) {
+        fix.dgpsStation = static_cast<std::uint16_t>(int_of(s[14]));
+        fix.flags |= DgpsStation;
+    }
+}
+
+void NmeaParser::on_gll(const Sentence& s, GpsFix& fix) {
+    checkEpoch(s[5].begin, s.chunk_end);
+    if (first_byte(s[6]) == 'A') {
+        read_position(s[1], s[2], s[3], s[4], fix);
+    }
+}
+
+void NmeaParser::on_ignored(const Sentence&, GpsFix&) {}
+
+void NmeaParser::on_pgrmz(const Sentence& s, GpsFix& fix) {
+    if (s[1].present) {
+        fix.altitude = float_of(s[1]) * (first_byte(s[2]) == 'f' ? k_feet_to_metres_single : 1.0f);
+        fix.flags |= Altitude;
+    }
+}
+
+void NmeaParser::on_pgrme(const Sentence& s, GpsFix& fix) {
+    const auto error = [](const Field& value, const Field& unit) {
+        return float_of(value) * (first_byte(unit) == 'M' ? 1.0f : k_feet_to_metres_single);
+    };
+    if (s[1].present) {
+        fix.horizontalError = error(s[1], s[2]);
+        fix.flags |= HorizontalError;
+    }
+    if (s[3].present) {
+        fix.verticalError = error(s[3], s[4]);
+        fix.flags |= VerticalError;
+    }
+}
+
+void NmeaParser::on_gsa(const Sentence& s, GpsFix& fix) {
+    set_float(s[16], fix.hdop, Hdop, fix);
+    set_float(s[17], fix.vdop, Vdop, fix);
+    if (s[2].present) {
+        switch (first_byte(s[2])) {
+            case '1':
+                set_fix_type(fix_invalid, fix);
+                break;
+            case '2':
+                set_fix_type(fix_2d, fix);
+                break;
+            case '3':
+                set_fix_type(fix_3d, fix);
+                break;
+            default:
+                set_fix_type(fix_unknown, fix);
+                break;
+        }
+    }
+}
+
+void NmeaParser::on_gsv(const Sentence& s, GpsFix&) {
+    const std::int32_t messages = int_of(s[1]);
+    const std::int32_t message = int_of(s[2]);
+    if (message == 1) {
+        target_.beginSatellites(int_of(s[3]));
+    }
+    for (int group = 0; group < 4; ++group) {
+        const int base = 4 + 4 * group;
+        if (s[base].present) {
+            target_.addSatellite(
+                {int_of(s[base]), int_of(s[base + 1]), int_of(s[base + 2]), int_of(s[base + 3])});
+        }
+    }
+    if (message == messages) {
+        target_.endSatellites();
+    }
+}
+
+void NmeaParser::on_hdg(const Sentence& s, GpsFix& fix) {
+    set_float(s[1], fix.course, Course, fix);
+}
+
+void NmeaParser::on_dpt(const Sentence& s, GpsFix& fix) {
+    set_float(s[1], fix.depth, Depth, fix);
+}
+
+void NmeaParser::on_dbt(const Sentence& s, GpsFix& fix) {
+    if (first_byte(s[4]) == 'M') {
+        set_float(s[3], fix.depth, Depth, fix);
+    }
+}
+
+void NmeaParser::on_mtw(const Sentence& s, GpsFix& fix) {
+    if (first_byte(s[2]) == 'C') {
+        set_float(s[1], fix.waterTemperature, WaterTemperature, fix);
+    }
+}
+
+}  // namespace tarvo::gps

@@ -1,0 +1,398 @@
+#include "gps/port_scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "app/settings/settings.h"
+#include "gps/gps_protocol.h"
+#include "gps/gps_state.h"
+#include "gps/receiver_log.h"
+#include "platform/clock.h"
+#include "platform/device_watch.h"
+#include "platform/event_flag.h"
+#include "platform/format.h"
+#include "platform/resources/strings.h"
+#include "platform/serial_devices.h"
+#include "platform/serial_port.h"
+#include "platform/sync.h"
+#include "platform/text.h"
+#include "platform/user_messages.h"
+
+namespace tarvo::gps {
+
+namespace {
+
+constexpr std::uint32_t k_poll_ms = 20;
+constexpr std::uint32_t k_lost_pause_ms = 2000;
+constexpr std::uint32_t k_stop_wait_ms = 2000;
+constexpr std::uint32_t k_watch_interval_ms = 2000;
+constexpr std::size_t k_block_size = 4096;
+
+enum WorkerResult : int { worker_done = 0, worker_open_failed = 1, worker_fault = 2 };
+enum ReadLoopResult : int { loop_data_failed = 0, loop_stopped = 1 };
+
+struct Reader {
+    std::thread thread;
+    std::shared_ptr<platform::EventFlag> done;
+};
+
+// What the reader threads share. Built once and never destroyed: a reader
+// that did not end within the stop's wait may still be running at exit.
+struct Scanner {
+    platform::EventFlag stopEvent;
+    platform::EventFlag foundEvent;
+    std::atomic<bool> stopping{true};
+    std::atomic<std::uint32_t> generation{0};
+    std::mutex readersMutex;
+    std::vector<Reader> readerHandles;
+    platform::InterlockedCounter readerCount;
+    platform::InterlockedCounter activeReaders;
+    std::thread watchThread;
+    std::mutex watchFolderMutex;
+    std::string watchFolder = "/dev";
+};
+
+Scanner& scanner() {
+    alignas(Scanner) static unsigned char storage[sizeof(Scanner)];
+    static Scanner* const instance = ::new (static_cast<void*>(storage)) Scanner;
+    return *instance;
+}
+
+void show_no_connection() {
+    if (ReceiverStatusIcon* icon = gps_state().statusIcon()) {
+        icon->showNoConnection();
+    }
+}
+
+void show_satellites_used(int count) {
+    if (ReceiverStatusIcon* icon = gps_state().statusIcon()) {
+        icon->showSatellitesUsed(count);
+    }
+}
+
+// After a loss the connected port waits a little before searching again, but
+// a stop still ends it at once.
+ReadLoopResult lose_receiver(GpsProtocol& handler, std::uint32_t text) {
+    Scanner& s = scanner();
+    s.foundEvent.reset();
+    gps_state().setStatus(text);
+    show_no_connection();
+    s.stopEvent.wait(k_lost_pause_ms);
+    handler.close();
+    return loop_data_failed;
+}
+
+ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platform::SerialPort& port,
+                         int com) {
+    Scanner& s = scanner();
+    const std::u16string name = type.displayName();
+    gps_state().setStatus(text_searching, name);
+    port.purge();
+    handler.port = &port;
+    handler.open();
+
+    std::array<std::uint8_t, k_block_size> block;
+    bool searching = true;
+    for (;;) {
+        const bool event =
+            searching ? platform::EventFlag::wait_any(s.stopEvent, s.foundEvent, k_poll_ms) >= 0
+                      : s.stopEvent.wait(k_poll_ms);
+        if (event) {
+            handler.close();
+            return loop_stopped;
+        }
+        // A port whose device has gone reads as silent: the data clock
+        // then runs out as it does for a receiver that stopped talking.
+        const std::size_t waiting = port.bytes_waiting().value_or(0);
+        std::size_t got = 0;
+        if (waiting > 0) {
+            got = port.read(block.data(), std::min(waiting, block.size())).value_or(0);
+        }
+        if (got == 0) {
+            if (handler.feed(nullptr, 0) != FeedResult::failure) {
+                continue;
+            }
+            if (!searching) {
+                return lose_receiver(handler, text_no_data);
+            }
+            handler.close();
+            return loop_data_failed;
+        }
+        if (gpsLogEnabled()) {
+            gpsLog(u"COM%d received %04d bytes: -->%s<--", com, static_cast<int>(got),
+                   escapeReceivedBytes(block.data(), got));
+        }
+        const FeedResult result = handler.feed(block.data(), got);
+        if (result == FeedResult::failure) {
+            if (!searching) {
+                return lose_receiver(handler, text_protocol_error);
+            }
+            handler.close();
+            return loop_data_failed;
+        }
+        if (searching && result == FeedResult::recognised) {
+            searching = false;
+            s.foundEvent.set();  // ends the search on every other port
+            gps_state().setStatus(text_connected, name, com);
+            show_satellites_used(0);
+        }
+    }
+}
+
+WorkerResult port_worker(int com) {
+    Scanner& s = scanner();
+    const std::u16string port_name = platform::SerialPort::port_name(com);
+    platform::SerialPort port = platform::SerialPort::open(com);
+    if (!port.is_open()) {
+        gpsLog(u"%s failed (%d)", port_name, port.error());
+        return worker_open_failed;
+    }
+    gpsLog(u"%s open", port_name);
+    bool leave = false;
+    while (!leave && !s.stopping.load()) {
+        bool any_enabled = false;
+        for (const ProtocolType* type = protocolList(); type != nullptr && !s.stopping.load();
+             type = type->next) {
+            if (!protocolEnabled(*type)) {
+                continue;
+            }
+            any_enabled = true;
+            std::unique_ptr<GpsProtocol> handler = type->create();
+            const ReadLoopResult result = read_loop(*handler, *type, port, com);
+            handler.reset();
+            if (result == loop_stopped) {
+                leave = true;
+                break;
+            }
+            gps_state().positionLost();
+        }
+        if (!leave && !any_enabled && !s.stopping.load()) {
+            gps_state().setStatus(text_protocols_disabled);
+            s.stopEvent.wait(1000);
+        }
+    }
+    gpsLog(u"%s closed", port_name);
+    port.close();
+    return worker_done;
+}
+
+void report_fault(int com, std::string_view description) {
+    platform::show_message(platform::MessageKind::error,
+                           platform::format(platform::load_string(text_reader_fault), com,
+                                            platform::from_utf8(description)));
+}
+
+void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
+    Scanner& s = scanner();
+    s.activeReaders.increment();
+    // Linux does not let an ordinary process raise a thread above normal
+    // priority; the 20 ms polls keep the port drained all the same.
+    WorkerResult result = worker_fault;
+    try {
+        result = port_worker(com);
+    } catch (const std::exception& e) {
+        report_fault(com, e.what());
+    } catch (...) {
+        report_fault(com, "unknown exception");
+    }
+    if (s.activeReaders.decrement() == 0) {
+        if (result == worker_open_failed) {
+            gps_state().setStatus(text_no_port_opened);
+        }
+        show_no_connection();
+    }
+    done->set();
+}
+
+// Readers that have ended give their place back, so that devices plugged in
+// again and again still get a reader.
+void reap_finished_readers(Scanner& s) {
+    auto finished = [](Reader& r) { return r.done->is_set(); };
+    for (Reader& r : s.readerHandles) {
+        if (finished(r) && r.thread.joinable()) {
+            r.thread.join();
+        }
+    }
+    const auto removed = std::erase_if(s.readerHandles, finished);
+    for (std::size_t i = 0; i < removed; ++i) {
+        s.readerCount.decrement();
+    }
+}
+
+void watch_thread(std::uint32_t generation, std::string folder) {
+    Scanner& s = scanner();
+    platform::DeviceWatch watch = platform::DeviceWatch::open(folder);
+    if (!watch.is_open()) {
+        return;
+    }
+    const auto current = [&] { return !s.stopping.load() && s.generation.load() == generation; };
+    while (current()) {
+        for (const platform::DeviceChange& change : watch.take_changes()) {
+            const int com = platform::com_number_of(change.path);
+            if (com == 0) {
+                continue;
+            }
+            gpsLog(u"%s %s", change.attached ? u"attached" : u"detached",
+                   platform::SerialPort::port_name(com));
+            if (change.attached) {
+                startReader(com);
+            }
+        }
+        if (s.stopEvent.wait(k_watch_interval_ms)) {
+            break;
+        }
+    }
+}
+
+std::u16string port_setting_name(int port) {
+    return platform::format(u"Enable_COM%d", port);
+}
+
+}  // namespace
+
+bool detectPortDefault(const platform::RegistryKey& builtIn, int port) {
+    if (!builtIn.is_open()) {
+        return true;
+    }
+    for (std::uint32_t index = 0;; ++index) {
+        const std::optional<std::u16string> name = builtIn.subkey_name(index);
+        if (!name) {
+            return true;  // no driver key names this port
+        }
+        const platform::RegistryKey driver = builtIn.open_subkey(*name);
+        const std::optional<std::u16string> prefix = driver.query_string(u"Prefix");
+        if (!prefix || !platform::equal_ignoring_case(*prefix, u"COM")) {
+            continue;
+        }
+        const std::optional<std::uint32_t> number = driver.query_dword(u"Index");
+        if (!number || *number != static_cast<std::uint32_t>(port)) {
+            continue;
+        }
+        if (*name == u"IrCOMM" || *name == u"IrDA") {
+            return false;
+        }
+        // The device keeps at most 128 bytes of the driver name.
+        std::u16string dll = driver.query_string(u"Dll").value_or(u"");
+        if (dll.size() > 63) {
+            dll.resize(63);
+        }
+        static constexpr std::u16string_view k_not_searched[] = {u"BtCeIf.dll", u"Serial_cmd.dll",
+                                                                 u"Serial_data.dll"};
+        return std::none_of(
+            std::begin(k_not_searched), std::end(k_not_searched),
+            [&](std::u16string_view d) { return platform::equal_ignoring_case(dll, d); });
+    }
+}
+
+bool isPortEnabled(int port) {
+    const std::u16string name = port_setting_name(port);
+    // Two reads with opposite defaults tell a missing value from a stored one.
+    const std::uint32_t stored = settings::get_dword(name, 0);
+    if (stored != 0 || settings::get_dword(name, 1) == 0) {
+        return stored != 0;
+    }
+    const bool enabled = detectPortDefault(
+        platform::RegistryKey::open(platform::Hive::local_machine, u"Drivers\\BuiltIn"), port);
+    settings::set_bool(name, enabled);
+    return enabled;
+}
+
+void startReader(int port) {
+    Scanner& s = scanner();
+    const std::lock_guard<std::mutex> hold(s.readersMutex);
+    if (s.stopping.load()) {
+        return;
+    }
+    reap_finished_readers(s);
+    if (s.readerCount.value() >= k_max_readers || !isPortEnabled(port)) {
+        return;
+    }
+    auto done = std::make_shared<platform::EventFlag>();
+    s.readerHandles.push_back({std::thread(reader_thread, port, done), done});
+    s.readerCount.increment();
+}
+
+void startScanning() {
+    stopScanning();
+    Scanner& s = scanner();
+    s.stopEvent.reset();
+    s.foundEvent.reset();
+    s.activeReaders.store(0);
+    const std::uint32_t generation = s.generation.fetch_add(1) + 1;
+    s.stopping.store(false);
+    for (int port = 1; port <= k_max_readers; ++port) {
+        startReader(port);
+    }
+    std::string folder;
+    {
+        const std::lock_guard<std::mutex> hold(s.watchFolderMutex);
+        folder = s.watchFolder;
+    }
+    s.watchThread = std::thread(watch_thread, generation, std::move(folder));
+}
+
+void stopScanning() {
+    Scanner& s = scanner();
+    s.stopping.store(true);
+    s.stopEvent.set();
+    std::vector<Reader> readers;
+    {
+        const std::lock_guard<std::mutex> hold(s.readersMutex);
+        readers.swap(s.readerHandles);
+        s.readerCount.store(0);
+    }
+    const std::uint32_t start = platform::tick_count();
+    for (Reader& r : readers) {
+        const std::uint32_t spent = platform::tick_count() - start;
+        const std::uint32_t left = spent < k_stop_wait_ms ? k_stop_wait_ms - spent : 0;
+        if (r.done->wait(left)) {
+            r.thread.join();
+        } else {
+            r.thread.detach();  // not waited for further
+        }
+    }
+    if (s.watchThread.joinable()) {
+        s.watchThread.join();  // it waits on the stop event, so it ends at once
+    }
+    gps_state().setStatus(text_not_connected);
+}
+
+bool isScanning() {
+    return !scanner().stopping.load();
+}
+
+void startReceiver() {
+    gps_state().setStatus(text_not_connected);
+    if (settings::get_bool(u"ScanCOMPorts", true)) {
+        startScanning();
+    }
+}
+
+void toggleScanning() {
+    if (settings::get_bool(u"ScanCOMPorts", true)) {
+        settings::set_bool(u"ScanCOMPorts", false);
+        if (isScanning()) {
+            stopScanning();
+        }
+    } else {
+        settings::set_bool(u"ScanCOMPorts", true);
+        if (!isScanning()) {
+            startScanning();
+        }
+    }
+}
+
+void setDeviceWatchFolder(const std::string& folder) {
+    Scanner& s = scanner();
+    const std::lock_guard<std::mutex> hold(s.watchFolderMutex);
+    s.watchFolder = folder;
+}
+
+}  // namespace tarvo::gps

@@ -1,0 +1,52 @@
+#pragma once
+
+// Finding the receiver without asking which port it is on: every enabled
+// serial port COM1 to COM19 gets a reader thread of its own that tries the
+// enabled protocols one after the other; the first port whose data is
+// recognised wins and the others close. A device-watch thread starts readers
+// for serial devices that appear later.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace tarvo::gps {
+
+inline constexpr int k_max_readers = 19;
+inline constexpr std::uint32_t k_command_scan_ports = 40052;  // "Соединяться с GPS"
+
+// Status texts of the search.
+enum ScanStatusText : std::uint32_t {
+    text_no_port_opened = 2113,  // "Не удалось открыть ни одного COM-порта."
+    text_protocols_disabled = 2114,
+    text_not_connected = 2115,
+    text_searching = 2116,  // "Поиск данных - %s..."
+    text_no_data = 2117,
+    text_protocol_error = 2118,
+    text_connected = 2119,  // "%s через COM%d"
+    text_reader_fault = 2009,
+};
+
+void startScanning();
+void stopScanning();
+bool isScanning();
+
+// The setting "Enable_COM<port>"; when missing, the default is detected from
+// the port's driver key, stored and returned.
+bool isPortEnabled(int port);
+// The detection rule on a given "Drivers\BuiltIn" key: infrared ports and
+// the Bluetooth and modem-channel drivers are not searched by default.
+bool detectPortDefault(const platform::RegistryKey& builtIn, int port);
+
+void startReader(int port);
+
+// Start-up: "not connected", then the search when "ScanCOMPorts" is on.
+void startReceiver();
+// The menu command: flips "ScanCOMPorts" and starts or stops the search.
+void toggleScanning();
+
+// The folder the device watch observes ("/dev"); tests point it elsewhere.
+void setDeviceWatchFolder(const std::string& folder);
+
+}  // namespace tarvo::gps

@@ -1,0 +1,126 @@
+#include "gps/receiver_log.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "app/settings/settings.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/special_folders.h"
+
+namespace tarvo::gps {
+
+namespace {
+
+constexpr std::u16string_view k_separator = u"-----------------------\r\n";
+constexpr int k_version[4] = {1, 0, 25, 5};
+
+class ReceiverLog {
+  public:
+    void write_line(std::u16string_view message) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const platform::SystemTime local = platform::local_time();
+        if (!file_.is_open() && !open(local)) {
+            return;
+        }
+        write_prefixed(local, message);
+    }
+
+    void close() {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        file_.close();
+    }
+
+  private:
+    // Opened once for the rest of the process; a failed open is tried again
+    // with the next line, so a log folder that appears later still gets it.
+    bool open(const platform::SystemTime& local) {
+        const std::u16string path = platform::path_join(platform::device_root(), k_log_file_name);
+        file_ = platform::File::open(path, platform::File::Mode::open_existing);
+        if (!file_.is_open() && file_.error() == ENOENT) {
+            file_ = platform::File::open(path, platform::File::Mode::create_always);
+        }
+        if (!file_.is_open()) {
+            return false;
+        }
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(platform::native_path(path), error);
+        if (error || size == 0) {
+            write_text(u"\uFEFF");
+        } else {
+            file_.seek(size);
+        }
+        write_text(k_separator);
+        write_prefixed(local, platform::format(u"Version: %d.%d.%d.%d", k_version[0], k_version[1],
+                                               k_version[2], k_version[3]));
+        write_prefixed(local,
+                       platform::format(u"Today: %d-%d-%02d", local.year, local.month, local.day));
+        return true;
+    }
+
+    void write_prefixed(const platform::SystemTime& local, std::u16string_view message) {
+        std::u16string line = platform::format(u"%02d:%02d:%02d@%04d> ", local.hour, local.minute,
+                                               local.second, platform::tick_count() % 10000u);
+        line += message;
+        line += u"\r\n";
+        write_text(line);
+    }
+
+    void write_text(std::u16string_view text) {
+        std::string bytes;
+        bytes.reserve(text.size() * 2);
+        for (const char16_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            bytes += static_cast<char>(c >> 8);
+        }
+        file_.write(bytes.data(), bytes.size());
+    }
+
+    std::mutex mutex_;
+    platform::File file_;
+};
+
+ReceiverLog& receiver_log() {
+    static ReceiverLog log;
+    return log;
+}
+
+}  // namespace
+
+bool gpsLogEnabled() {
+    return settings::get_bool(u"LogCOMPorts", false);
+}
+
+void writeGpsLogLine(std::u16string_view message) {
+    receiver_log().write_line(message);
+}
+
+void closeGpsLog() {
+    receiver_log().close();
+}
+
+std::u16string escapeReceivedBytes(const std::uint8_t* bytes, std::size_t length) {
+    static constexpr char16_t k_hex[] = u"0123456789ABCDEF";
+    std::u16string text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b == '\n') {
+            text += u"\\n";
+        } else if (b == '\r') {
+            text += u"\\r";
+        } else if (b >= 0x20 && b <= 0x7F) {
+            text += static_cast<char16_t>(b);
+        } else {
+            text += u"\\x";
+            text += k_hex[b >> 4];
+            text += k_hex[b & 0x0F];
+        }
+    }
+    return text;
+}
+
+}  // namespace tarvo::gps

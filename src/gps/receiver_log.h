@@ -1,0 +1,42 @@
+#pragma once
+
+// The receiver log "gps_log.txt" in the device root: everything the GPS
+// threads receive and every step they take, for diagnosing a receiver. Only
+// written while the setting "LogCOMPorts" is on (read on every line, so the
+// switch acts at once). UTF-16LE with a byte-order mark; each start of the
+// program appends a separator, the version and the date; every line carries
+// the local time and the tick count. Lines are written whole from any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/format.h"
+
+namespace tarvo::gps {
+
+inline constexpr std::u16string_view k_log_file_name = u"gps_log.txt";
+inline constexpr std::size_t k_log_line_capacity = 4096;
+
+bool gpsLogEnabled();
+// Appends one line (the message without its time prefix and line end).
+void writeGpsLogLine(std::u16string_view message);
+
+template <typename... Args>
+void gpsLog(std::u16string_view format, const Args&... args) {
+    if (!gpsLogEnabled()) {
+        return;
+    }
+    writeGpsLogLine(platform::format_cut(k_log_line_capacity, format, args...));
+}
+
+// Received bytes as log text: printable bytes as they are, "\r" and "\n" as
+// backslash pairs, any other byte as "\xHH".
+std::u16string escapeReceivedBytes(const std::uint8_t* bytes, std::size_t length);
+
+// Closes the log so that the next line opens it again as a new start of the
+// program would (separator, version, date). For tests and tools.
+void closeGpsLog();
+
+}  // namespace tarvo::gps
