@@ -1,10 +1,12 @@
 // tarvo-rc: compiles a resource script into a resource container.
 //
 //   tarvo-rc SCRIPT.rc [-o OUT.rll] [--cpp OUT.cpp] [--depfile OUT.d]
+//   tarvo-rc --dump FILE.rll
 //
 // -o writes the container; --cpp writes it as the program's built-in
 // resources (a C++ array); --depfile names the image files the script read,
-// so the build knows when to run again.
+// so the build knows when to run again. --dump checks a container and lists
+// what it holds, one line per resource, texts escaped as in a script.
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/container_reader.h"
 #include "platform/resources/container_writer.h"
 #include "rc/script_parser.h"
 
@@ -91,11 +94,119 @@ std::string escape_make(const std::string& path) {
 
 }  // namespace
 
+std::string escape_text(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        auto code = static_cast<char32_t>(c);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        switch (c) {
+            case u'\n':
+                out += "\\n";
+                continue;
+            case u'\t':
+                out += "\\t";
+                continue;
+            case u'\r':
+                out += "\\r";
+                continue;
+            case u'\\':
+                out += "\\\\";
+                continue;
+            case u'"':
+                out += "\\\"";
+                continue;
+            default:
+                break;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+void dump_menu_items(const std::vector<tarvo::platform::resources::MenuItem>& items, int depth) {
+    for (const auto& item : items) {
+        const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+        if (item.separator) {
+            std::printf("%s  separator\n", indent.c_str());
+        } else if (item.is_popup) {
+            std::printf("%s  popup \"%s\"\n", indent.c_str(), escape_text(item.text).c_str());
+            dump_menu_items(item.popup, depth + 1);
+        } else {
+            std::printf("%s  item %u \"%s\"\n", indent.c_str(), item.command,
+                        escape_text(item.text).c_str());
+        }
+    }
+}
+
+int dump(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tarvo-rc: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    const auto set = tarvo::platform::resources::read_container(bytes.data(), bytes.size());
+    if (!set) {
+        std::fprintf(stderr, "tarvo-rc: %s is not a valid resource container\n", path.c_str());
+        return 1;
+    }
+    std::printf("language %u\n", set->language);
+    for (const auto& [id, text] : set->strings) {
+        std::printf("string %u \"%s\"\n", id, escape_text(text).c_str());
+    }
+    for (const auto& [id, menu] : set->menus) {
+        std::printf("menu %u\n", id);
+        dump_menu_items(menu.items, 0);
+    }
+    for (const auto& [id, bar] : set->menu_bars) {
+        std::printf("menubar %u menu %u buttons %zu\n", id, bar.menu_id, bar.buttons.size());
+    }
+    for (const auto& [id, dialog] : set->dialogs) {
+        std::printf("dialog %u \"%s\" %d %d %d %d\n", id, escape_text(dialog.caption).c_str(),
+                    dialog.rect.x, dialog.rect.y, dialog.rect.cx, dialog.rect.cy);
+        for (const auto& item : dialog.items) {
+            std::printf("  control %u %s \"%s\" %d %d %d %d\n", item.id,
+                        escape_text(item.window_class).c_str(), escape_text(item.text).c_str(),
+                        item.rect.x, item.rect.y, item.rect.cx, item.rect.cy);
+        }
+    }
+    for (const auto& [id, image] : set->bitmaps) {
+        std::printf("bitmap %u %zu bytes\n", id, image.size());
+    }
+    for (const auto& [id, image] : set->icons) {
+        std::printf("icon %u %zu bytes\n", id, image.size());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--dump") {
+        return dump(argv[2]);
+    }
     const std::optional<Options> options = parse_options(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: tarvo-rc SCRIPT.rc [-o OUT.rll] [--cpp OUT.cpp] [--depfile OUT.d]\n");
+                     "usage: tarvo-rc SCRIPT.rc [-o OUT.rll] [--cpp OUT.cpp] [--depfile OUT.d]\n"
+                     "       tarvo-rc --dump FILE.rll\n");
         return 2;
     }
     std::ifstream in(options->script, std::ios::binary);

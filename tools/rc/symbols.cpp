@@ -102,6 +102,7 @@ constexpr std::array k_symbols = {
     Symbol{"TVS_HASBUTTONS", 0x01},
     Symbol{"TVS_HASLINES", 0x02},
     Symbol{"TVS_LINESATROOT", 0x04},
+    Symbol{"TVS_DISABLEDRAGDROP", 0x10},
     Symbol{"TVS_SHOWSELALWAYS", 0x20},
     Symbol{"TVS_CHECKBOXES", 0x100},
     // Trackbars and progress bars.
