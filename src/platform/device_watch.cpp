@@ -12,7 +12,7 @@ namespace tarvo::platform {
 namespace {
 
 bool is_serial_name(std::string_view name) {
-    return name.starts_with("tty") || name.starts_with("rfcomm");
+    return name.starts_with("tty") || name.starts_with("rfcomm") || name.starts_with("ircomm");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class DeviceWatch {
     bool is_open() const { return fd_ >= 0; }
 
     // The changes since the last call, oldest first; only names of serial
-    // devices (tty*, rfcomm*).
+    // devices (tty*, rfcomm*, ircomm*).
     std::vector<DeviceChange> take_changes();
 
   private:

@@ -1,0 +1,150 @@
+#include "gps/gps_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gps_test_support.h"
+
+namespace tarvo::gps {
+namespace {
+
+struct RecordingSink : GpsNoticeSink {
+    std::vector<GpsNotice> posted;
+    void post_notice(GpsNotice kind) override { posted.push_back(kind); }
+};
+
+struct RecordingIcon : ReceiverStatusIcon {
+    std::vector<int> calls;  // -1 for "no connection"
+    void showNoConnection() override { calls.push_back(-1); }
+    void showSatellitesUsed(int count) override { calls.push_back(count); }
+};
+
+struct RecordingGauges : GaugeFeed {
+    std::vector<GpsFix> fixes;
+    int lost = 0;
+    void gauges_on_fix(const GpsFix& snapshot) override { fixes.push_back(snapshot); }
+    void gauges_on_position_lost() override { ++lost; }
+};
+
+class GpsStateTest : public ::testing::Test {
+  protected:
+    GpsStateTest() {
+        state.setNoticeSink(&sink);
+        state.setStatusIcon(&icon);
+        state.setGaugeFeed(&gauges);
+    }
+
+    test::TestHome home;
+    GpsState state;
+    RecordingSink sink;
+    RecordingIcon icon;
+    RecordingGauges gauges;
+};
+
+GpsFix fix_with(std::uint32_t flags, int satellites = 7) {
+    GpsFix fix;
+    fix.flags = flags;
+    fix.latitude = 60.0f;
+    fix.longitude = 25.0f;
+    fix.satellitesUsed = satellites;
+    return fix;
+}
+
+TEST_F(GpsStateTest, NoticesCoalesceUntilTheWindowHandlesThem) {
+    for (int i = 0; i < 10; ++i) {
+        state.commitFix(fix_with(Position | SatellitesUsed));
+    }
+    EXPECT_EQ(sink.posted, std::vector<GpsNotice>{GpsNotice::fix});
+    state.noticeHandled(GpsNotice::fix);
+    state.commitFix(fix_with(Position));
+    state.setLivePosition(1, 2, 3);
+    state.setLivePosition(4, 5, 6);
+    state.endSatellites();
+    state.storeStatus(u"a");
+    EXPECT_EQ(sink.posted,
+              (std::vector<GpsNotice>{GpsNotice::fix, GpsNotice::fix, GpsNotice::live_position,
+                                      GpsNotice::satellites, GpsNotice::status}));
+    EXPECT_EQ(static_cast<int>(GpsNotice::satellites), 1027);
+    const LivePosition live = state.getLivePosition();
+    EXPECT_EQ(live.longitude, 4.0f);
+    EXPECT_EQ(live.course, 6.0f);
+}
+
+TEST_F(GpsStateTest, CommitFeedsGaugesAndIcon) {
+    state.commitFix(fix_with(Position | SatellitesUsed, 7));
+    state.commitFix(fix_with(Position, 7));  // no satellites flag: 0 used
+    ASSERT_EQ(gauges.fixes.size(), 2u);
+    EXPECT_EQ(gauges.fixes[0].latitude, 60.0f);
+    EXPECT_EQ(icon.calls, (std::vector<int>{7, 0}));
+    EXPECT_EQ(state.snapshot().flags, Position);
+    state.positionLost();
+    EXPECT_EQ(gauges.lost, 1);
+    EXPECT_EQ(state.snapshot().flags, Position);  // the stored fix stays
+}
+
+TEST_F(GpsStateTest, SatelliteListHoldsTheAnnouncedCount) {
+    state.beginSatellites(3);
+    state.addSatellite({5, 10, 20, 30});
+    EXPECT_EQ(state.satelliteCount(), 3);
+    EXPECT_EQ(state.satellite(0), (SatelliteInfo{5, 10, 20, 30}));
+    EXPECT_EQ(state.satellite(1), SatelliteInfo{});  // not received yet
+    EXPECT_EQ(state.satellite(5), SatelliteInfo{});
+    EXPECT_EQ(state.satellite(-1), SatelliteInfo{});
+    for (int i = 0; i < 5; ++i) {
+        state.addSatellite({i, 0, 0, 0});
+    }
+    EXPECT_EQ(state.satellite(2), (SatelliteInfo{1, 0, 0, 0}));  // surplus dropped
+
+    state.beginSatellites(1000000);  // noise cannot size the list
+    EXPECT_EQ(state.satelliteCount(), GpsState::k_max_satellites);
+    state.beginSatellites(-4);
+    EXPECT_EQ(state.satelliteCount(), 0);
+}
+
+TEST_F(GpsStateTest, StatusTextIsCutAt128Characters) {
+    state.storeStatus(std::u16string(200, u'я'));
+    EXPECT_EQ(state.statusText(), std::u16string(128, u'я'));
+    char16_t small[10];
+    state.getStatus(small, 10);
+    EXPECT_EQ(std::u16string(small), std::u16string(9, u'я'));
+    char16_t large[300];
+    state.getStatus(large, 300);
+    EXPECT_EQ(std::u16string(large).size(), 127u);
+}
+
+TEST_F(GpsStateTest, StatusComesFromTheStringTable) {
+    state.setStatus(2119, u"NMEA-0183", 3);
+    EXPECT_EQ(state.statusText(), u"NMEA-0183 через COM3");
+    state.setStatus(2117);
+    EXPECT_EQ(state.statusText(), u"Не обнаружено данных.");
+}
+
+TEST_F(GpsStateTest, NewTrackLineWhenAPositionFollowsNone) {
+    settings::set_bool(u"LogCOMPorts", true);
+    state.commitFix(fix_with(Position));             // first after start-up
+    state.commitFix(fix_with(Position));             // no line
+    state.commitFix(fix_with(Altitude));             // position lost
+    state.commitFix(fix_with(Position | Altitude));  // line again
+    state.storeStatus(u"Поиск");
+    const std::string log = home.log_text();
+    const std::string line = "New track started due to position was lost in previous fix.\r\n";
+    std::size_t count = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 2u);
+    EXPECT_NE(log.find("> STATUS: Поиск\r\n"), std::string::npos);
+}
+
+TEST(FixTypeNames, Table) {
+    EXPECT_EQ(fixTypeName(0), u"Invalid");
+    EXPECT_EQ(fixTypeName(4), u"2D diff");
+    EXPECT_EQ(fixTypeName(11), u"Simulation");
+    EXPECT_EQ(fixTypeName(12), u"Unknown");
+    EXPECT_EQ(fixTypeName(-1), u"Unknown");
+}
+
+}  // namespace
+}  // namespace tarvo::gps

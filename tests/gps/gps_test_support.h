@@ -1,0 +1,119 @@
+#pragma once
+
+// Shared pieces of the GPS tests: a fresh device root with its own registry,
+// NMEA sentences with their checksums, a recording parser target, a clock
+// the test moves, and the receiver log read back as text.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+#include "gps/nmea_target.h"
+#include "gps/receiver_log.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace tarvo::gps::test {
+
+// A temporary TARVO_HOME with its own registry database, removed afterwards.
+class TestHome {
+  public:
+    TestHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvo-gps-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        ::setenv("TARVO_HOME", root_.c_str(), 1);
+        closeGpsLog();
+        settings::close_settings();
+        platform::registry::use_database(platform::from_utf8((root_ / "registry.db").string()));
+        settings::open_settings();
+    }
+    ~TestHome() {
+        closeGpsLog();
+        settings::close_settings();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path log_path() const { return root_ / "gps_log.txt"; }
+
+    // The receiver log as bytes and as UTF-8 text (after its byte-order mark).
+    std::string log_bytes() const {
+        std::ifstream in(log_path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string log_text() const {
+        const std::string bytes = log_bytes();
+        std::u16string text;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            text += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                          (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        }
+        if (!text.empty() && text[0] == u'\uFEFF') {
+            text.erase(0, 1);
+        }
+        return platform::to_utf8(text);
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
+// "$" + body + "*HH\r\n" with the right checksum.
+inline std::string nmea(const std::string& body, const char* ending = "\r\n") {
+    std::uint8_t sum = 0;
+    for (const char c : body) {
+        sum ^= static_cast<std::uint8_t>(c);
+    }
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    return "$" + body + "*" + hex + ending;
+}
+
+inline const std::uint8_t* bytes_of(const std::string& s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
+
+struct RecordingTarget : NmeaTarget {
+    std::vector<GpsFix> commits;
+    int begins = 0;
+    int last_begin_count = -1;
+    std::vector<SatelliteInfo> satellites;
+    int ends = 0;
+    int checksum_failures = 0;
+
+    void commitFix(const GpsFix& fix) override { commits.push_back(fix); }
+    void setLivePosition(float longitude, float latitude, float course) override {
+        live.push_back({longitude, latitude, course});
+    }
+    void beginSatellites(int count) override {
+        ++begins;
+        last_begin_count = count;
+        satellites.clear();
+    }
+    void addSatellite(const SatelliteInfo& satellite) override { satellites.push_back(satellite); }
+    void endSatellites() override { ++ends; }
+    void checksumFailed() override { ++checksum_failures; }
+
+    struct Live {
+        float longitude, latitude, course;
+    };
+    std::vector<Live> live;
+};
+
+// A clock the test moves by hand.
+struct ManualClock {
+    static inline std::uint32_t now = 1000;
+    static std::uint32_t ticks() { return now; }
+};
+
+}  // namespace tarvo::gps::test

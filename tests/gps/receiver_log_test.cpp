@@ -1,0 +1,91 @@
+#include "gps/receiver_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gps_test_support.h"
+
+namespace tarvo::gps {
+namespace {
+
+TEST(ReceiverLog, OffWritesNothing) {
+    test::TestHome home;
+    gpsLog(u"%s open", u"COM1:");
+    EXPECT_FALSE(std::filesystem::exists(home.log_path()));
+}
+
+TEST(ReceiverLog, NewFileStartsWithMarkSeparatorVersionAndDate) {
+    test::TestHome home;
+    settings::set_bool(u"LogCOMPorts", true);
+    gpsLog(u"%s open", u"COM1:");
+    const std::string bytes = home.log_bytes();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
+
+    const std::regex expected(
+        "-----------------------\r\n"
+        "\\d\\d:\\d\\d:\\d\\d@\\d{4}> Version: 1\\.0\\.25\\.5\r\n"
+        "\\d\\d:\\d\\d:\\d\\d@\\d{4}> Today: \\d{4}-\\d{1,2}-\\d\\d\r\n"
+        "\\d\\d:\\d\\d:\\d\\d@\\d{4}> COM1: open\r\n");
+    EXPECT_TRUE(std::regex_match(home.log_text(), expected)) << home.log_text();
+
+    // A second start of the program appends a new head, without a second mark.
+    closeGpsLog();
+    gpsLog(u"again");
+    const std::string text = home.log_text();
+    EXPECT_EQ(text.find("-----------------------\r\n", 1) != std::string::npos, true);
+    EXPECT_EQ(home.log_bytes().find(std::string("\xFF\xFE", 2), 2), std::string::npos);
+    EXPECT_NE(text.find("> again\r\n"), std::string::npos);
+
+    // The switch is read on every line.
+    settings::set_bool(u"LogCOMPorts", false);
+    gpsLog(u"hidden");
+    EXPECT_EQ(home.log_text().find("hidden"), std::string::npos);
+}
+
+TEST(ReceiverLog, ReceivedBytesAreEscaped) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"$GP\r\n", u"$GP\\r\\n"},
+        {std::string("\xB5\x01\x7F ~", 5), u"\\xB5\\x01\x7F ~"},
+        {std::string("\0\t", 2), u"\\x00\\x09"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escapeReceivedBytes(test::bytes_of(c.bytes), c.bytes.size()), c.text);
+    }
+}
+
+TEST(ReceiverLog, LinesFromManyThreadsStayWhole) {
+    test::TestHome home;
+    settings::set_bool(u"LogCOMPorts", true);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) {
+                gpsLog(u"thread %d line %d of a longer text", t, i);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    const std::string text = home.log_text();
+    const std::regex line("\\d\\d:\\d\\d:\\d\\d@\\d{4}> thread \\d line \\d+ of a longer text\r\n");
+    std::size_t count = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        ++count;
+    }
+    EXPECT_EQ(count, 200u);
+}
+
+}  // namespace
+}  // namespace tarvo::gps
