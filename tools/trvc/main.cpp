@@ -1,0 +1,185 @@
+// trvc: compiles OpenStreetMap data (PBF or XML) into a map file.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "trvc/map_compiler.h"
+#include "trvc/osm_reader.h"
+
+namespace {
+
+using namespace tarvo;
+
+constexpr const char* k_usage =
+    "usage: trvc [--name T] [--copyright T] [--date Y-M-D] [--source T] INPUT.osm.pbf -o OUT.trv\n"
+    "       trvc --atlas DIR [--tile-deg D] INPUT.osm.pbf\n";
+
+struct Arguments {
+    std::string input;
+    std::string output;
+    std::string atlas;
+    std::string name;
+    std::string copyright = "© OpenStreetMap contributors, ODbL 1.0";
+    std::string source = "OpenStreetMap";
+    std::string date;
+};
+
+bool parse(int argc, char** argv, Arguments& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string ignored;
+        bool ok = true;
+        if (arg == "-o") {
+            ok = value(a.output);
+        } else if (arg == "--name") {
+            ok = value(a.name);
+        } else if (arg == "--copyright") {
+            ok = value(a.copyright);
+        } else if (arg == "--date") {
+            ok = value(a.date);
+        } else if (arg == "--source") {
+            ok = value(a.source);
+        } else if (arg == "--atlas") {
+            ok = value(a.atlas);
+        } else if (arg == "--tile-deg") {
+            ok = value(ignored);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return false;
+        } else if (a.input.empty()) {
+            a.input = arg;
+        } else {
+            return false;
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    return !a.input.empty() && (a.atlas.empty() != a.output.empty());
+}
+
+bool parse_date(const std::string& text, map::writer::MapInfo& info) {
+    unsigned year = 0, month = 0, day = 0;
+    const int n = std::sscanf(text.c_str(), "%u-%u-%u", &year, &month, &day);
+    if (n < 2 || year > 65535 || month < 1 || month > 12 || day > 31) {
+        return false;
+    }
+    info.year = static_cast<std::uint16_t>(year);
+    info.month = static_cast<std::uint8_t>(month);
+    info.day = static_cast<std::uint8_t>(n == 3 ? day : 0);
+    return true;
+}
+
+std::string stem_of(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (const char* suffix : {".osm.pbf", ".osm.bz2", ".osm.gz", ".pbf", ".osm"}) {
+        const std::size_t n = std::strlen(suffix);
+        if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0) {
+            return name.substr(0, name.size() - n);
+        }
+    }
+    return name;
+}
+
+// One line on the terminal, rewritten at most a few times a second.
+class Progress {
+  public:
+    Progress() : terminal_(isatty(STDERR_FILENO) != 0) {}
+    ~Progress() { finish(); }
+    void show(const char* phase, std::uint64_t done) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!terminal_ || now - last_ < std::chrono::milliseconds(200)) {
+            return;
+        }
+        last_ = now;
+        std::fprintf(stderr, "\rtrvc: %-8s %llu   ", phase, static_cast<unsigned long long>(done));
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void finish() {
+        if (shown_) {
+            std::fputc('\n', stderr);
+            shown_ = false;
+        }
+    }
+
+  private:
+    bool terminal_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!parse(argc, argv, args)) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    if (!args.atlas.empty()) {
+        std::fputs("trvc: the atlas mode is not available in this version\n", stderr);
+        return 2;
+    }
+    trvc::CompileOptions options;
+    options.info.title = platform::from_utf8(args.name.empty() ? stem_of(args.input) : args.name);
+    options.info.copyright = platform::from_utf8(args.copyright);
+    options.info.source = args.source;
+    if (!args.date.empty() && !parse_date(args.date, options.info)) {
+        std::fprintf(stderr, "trvc: --date wants YEAR-MONTH-DAY, not \"%s\"\n", args.date.c_str());
+        return 2;
+    }
+
+    Progress progress;
+    const trvc::ProgressFn report = [&](const char* phase, std::uint64_t done) {
+        progress.show(phase, done);
+    };
+    trvc::SourceData data;
+    std::string error;
+    if (!trvc::read_osm(args.input, data, error, report)) {
+        progress.finish();
+        std::fprintf(stderr, "trvc: cannot read %s: %s\n", args.input.c_str(), error.c_str());
+        return 1;
+    }
+    const trvc::CompileResult result = trvc::compile_map(data, options, report);
+    progress.finish();
+    if (!result.ok) {
+        if (result.too_big) {
+            std::fprintf(stderr,
+                         "trvc: %s is too big for one map file (%s); compile it into an atlas "
+                         "with --atlas DIR\n",
+                         args.input.c_str(), result.error.c_str());
+        } else {
+            std::fprintf(stderr, "trvc: cannot compile %s: %s\n", args.input.c_str(),
+                         result.error.c_str());
+        }
+        return 1;
+    }
+    if (!map::writer::save_map_file(args.output, result.bytes)) {
+        std::fprintf(stderr, "trvc: cannot write %s\n", args.output.c_str());
+        return 1;
+    }
+    std::size_t objects = 0;
+    for (const trvc::LevelSummary& l : result.levels) {
+        objects += l.objects;
+    }
+    std::fprintf(stderr,
+                 "trvc: %s: %zu bytes, %zu levels, %zu objects, %u road nodes, %zu turn "
+                 "restrictions from %zu relations (%zu skipped)\n",
+                 args.output.c_str(), result.bytes.size(), result.levels.size(), objects,
+                 result.road_nodes, result.restrictions, result.restriction_relations,
+                 result.skipped_restrictions);
+    return 0;
+}

@@ -1,0 +1,367 @@
+#include "trvc/osm_reader.h"
+
+#include <osmium/area/assembler.hpp>
+#include <osmium/area/multipolygon_manager.hpp>
+#include <osmium/handler.hpp>
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/relations/relations_manager.hpp>
+#include <osmium/tags/tags_filter.hpp>
+#include <osmium/visitor.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <unordered_map>
+
+#include "platform/text.h"
+#include "trvc/labels.h"
+
+namespace tarvo::trvc {
+
+std::int32_t degrees_to_map_units(double degrees) {
+    return static_cast<std::int32_t>(std::llround(degrees * (2147483648.0 / 360.0)));
+}
+
+namespace {
+
+constexpr std::size_t k_longest_label = 255;
+
+std::string_view tag(const osmium::TagList& tags, const char* key) {
+    const char* v = tags.get_value_by_key(key);
+    return v == nullptr ? std::string_view{} : std::string_view{v};
+}
+
+const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
+    for (const TagRule& rule : rules_for(geometry)) {
+        const std::string_view value = tag(tags, std::string(rule.key).c_str());
+        if (value.empty() || (!rule.value.empty() && value != rule.value)) {
+            continue;
+        }
+        if (!rule.also_key.empty() &&
+            tag(tags, std::string(rule.also_key).c_str()) != rule.also_value) {
+            continue;
+        }
+        return &rule;
+    }
+    return nullptr;
+}
+
+std::u16string name_of(const osmium::TagList& tags) {
+    std::u16string name = platform::from_utf8(tag(tags, "name"));
+    if (name.size() > k_longest_label) {
+        name.resize(k_longest_label);
+    }
+    return name;
+}
+
+MapPoint to_map(const osmium::Location& location) {
+    return {degrees_to_map_units(location.lon()), degrees_to_map_units(location.lat())};
+}
+
+std::uint64_t population_of(const osmium::TagList& tags) {
+    const std::string_view text = tag(tags, "population");
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end != text.data() ? value : 0;
+}
+
+bool is_boundary_line(std::uint16_t type) {
+    return type >= 0x1C && type <= 0x1E;
+}
+
+struct BoundaryLine {
+    std::uint16_t type;
+    std::uint8_t bits;
+};
+
+BoundaryLine boundary_for_admin_level(int level) {
+    if (level <= 2) {
+        return {0x1E, 16};
+    }
+    return level <= 4 ? BoundaryLine{0x1C, 18} : BoundaryLine{0x1D, 22};
+}
+
+// First pass: turn restrictions and the ways of administrative boundaries.
+class RelationHandler : public osmium::handler::Handler {
+  public:
+    explicit RelationHandler(SourceData& out) : out_(out) {}
+    std::unordered_map<std::int64_t, int> admin_levels;
+
+    void relation(const osmium::Relation& relation) {
+        const osmium::TagList& tags = relation.tags();
+        const std::string_view type = tag(tags, "type");
+        if (type == "restriction") {
+            add_restriction(relation);
+        } else if (type == "boundary" && tag(tags, "boundary") == "administrative") {
+            int level = 0;
+            const std::string_view text = tag(tags, "admin_level");
+            std::from_chars(text.data(), text.data() + text.size(), level);
+            if (level < 2 || level > 8) {
+                return;
+            }
+            for (const osmium::RelationMember& m : relation.members()) {
+                if (m.type() == osmium::item_type::way) {
+                    auto [it, fresh] = admin_levels.try_emplace(m.ref(), level);
+                    if (!fresh && level < it->second) {
+                        it->second = level;
+                    }
+                }
+            }
+        }
+    }
+
+  private:
+    void add_restriction(const osmium::Relation& relation) {
+        std::string_view kind = tag(relation.tags(), "restriction");
+        if (kind.empty()) {
+            kind = tag(relation.tags(), "restriction:motorcar");
+        }
+        if (kind.empty()) {
+            return;
+        }
+        SourceRestriction r;
+        r.only = kind.substr(0, 5) == "only_";
+        int from = 0, via = 0, to = 0;
+        for (const osmium::RelationMember& m : relation.members()) {
+            const std::string_view role = m.role();
+            if (role == "from" && m.type() == osmium::item_type::way) {
+                r.from_way = m.ref();
+                ++from;
+            } else if (role == "to" && m.type() == osmium::item_type::way) {
+                r.to_way = m.ref();
+                ++to;
+            } else if (role == "via") {
+                // Restrictions through a via way are not representable.
+                via += m.type() == osmium::item_type::node ? 1 : 100;
+                r.via_node = m.ref();
+            }
+        }
+        if (from == 1 && via == 1 && to == 1) {
+            out_.restrictions.push_back(r);
+        }
+    }
+
+    SourceData& out_;
+};
+
+class FeatureHandler : public osmium::handler::Handler {
+  public:
+    FeatureHandler(SourceData& out, const std::unordered_map<std::int64_t, int>& admin_levels,
+                   const ProgressFn& progress)
+        : out_(out), admin_levels_(admin_levels), progress_(progress) {}
+
+    void node(const osmium::Node& node) {
+        tick("nodes");
+        const osmium::TagList& tags = node.tags();
+        const TagRule* rule = match(Geometry::point, tags);
+        if (rule == nullptr || !node.location().valid()) {
+            return;
+        }
+        add_point(*rule, tags, to_map(node.location()));
+    }
+
+    void way(const osmium::Way& way) {
+        tick("ways");
+        const osmium::TagList& tags = way.tags();
+        const auto admin = admin_levels_.find(way.id());
+        if (admin != admin_levels_.end()) {
+            const BoundaryLine b = boundary_for_admin_level(admin->second);
+            add_line(way, b.type, b.bits, 0, u"");
+        }
+        const TagRule* rule = match(Geometry::line, tags);
+        if (rule == nullptr || (way.is_closed() && tag(tags, "area") == "yes")) {
+            return;
+        }
+        std::u16string label = name_of(tags);
+        if (label.empty() && (rule->flags & k_road) != 0) {
+            label = platform::from_utf8(tag(tags, "ref"));
+        }
+        add_line(way, rule->type, rule->coarsest_bits, rule->flags, street_label(label));
+    }
+
+    void area(const osmium::Area& area) {
+        const osmium::TagList& tags = area.tags();
+        const TagRule* rule = match(Geometry::area, tags);
+        if (rule == nullptr || (rule->key == "highway" && tag(tags, "area") != "yes")) {
+            return;
+        }
+        const std::u16string name = name_of(tags);
+        for (const osmium::OuterRing& ring : area.outer_rings()) {
+            Feature f;
+            f.geometry = Geometry::area;
+            f.type = rule->type;
+            f.coarsest_bits = rule->coarsest_bits;
+            f.label = name;
+            for (const osmium::NodeRef& n : ring) {
+                if (n.location().valid()) {
+                    f.points.push_back(to_map(n.location()));
+                }
+            }
+            if (f.points.size() < 4) {
+                continue;
+            }
+            if ((rule->flags & k_by_size) != 0) {
+                f.type = lake_type(square_km(f.points));
+            }
+            // A named place or business drawn as an area also gets its symbol.
+            if (!name.empty() && area.from_way()) {
+                if (const TagRule* poi = match(Geometry::point, tags)) {
+                    add_point(*poi, tags, centre_of(f.points));
+                }
+            }
+            out_.features.push_back(std::move(f));
+        }
+    }
+
+  private:
+    void tick(const char* phase) {
+        if (progress_ && (++seen_ & 0x3FFF) == 0) {
+            progress_(phase, seen_);
+        }
+    }
+
+    void add_point(const TagRule& rule, const osmium::TagList& tags, MapPoint at) {
+        Feature f;
+        f.geometry = Geometry::point;
+        f.type = rule.type;
+        f.coarsest_bits = rule.coarsest_bits;
+        f.label = name_of(tags);
+        f.points.push_back(at);
+        if ((rule.flags & k_by_population) != 0 && population_of(tags) > 0) {
+            f.type = settlement_type(population_of(tags));
+            f.coarsest_bits = settlement_bits(f.type);
+        }
+        if ((rule.flags & k_by_religion) != 0) {
+            f.type = worship_type(tag(tags, "religion"), tag(tags, "denomination"));
+        }
+        if ((rule.flags & k_by_elevation) != 0) {
+            if (const auto metres = parse_metres(tag(tags, "ele"))) {
+                const long rounded = std::lround(*metres);
+                if (f.label.empty()) {
+                    f.type = 0x6300;  // an elevation spot: its number is converted as a whole
+                }
+                f.label = summit_label(f.label, rounded);
+            }
+        }
+        if (f.label.empty() && rule.key == "place") {
+            return;  // a place without a name shows nothing
+        }
+        out_.features.push_back(std::move(f));
+    }
+
+    void add_line(const osmium::Way& way, std::uint16_t type, std::uint8_t bits, std::uint8_t flags,
+                  std::u16string label) {
+        Feature f;
+        f.geometry = Geometry::line;
+        f.type = type;
+        f.coarsest_bits = bits;
+        f.label = std::move(label);
+        f.way_id = way.id();
+        for (const osmium::NodeRef& n : way.nodes()) {
+            if (!n.location().valid()) {
+                return;  // a way with a node outside the extract is left out
+            }
+            f.points.push_back(to_map(n.location()));
+            f.nodes.push_back(n.ref());
+        }
+        if (f.points.size() < 2) {
+            return;
+        }
+        if (!is_boundary_line(type) && (flags & k_road) != 0) {
+            f.road = true;
+            const std::string_view oneway = tag(way.tags(), "oneway");
+            f.one_way = oneway == "yes" || oneway == "1" || oneway == "true" || oneway == "-1" ||
+                        ((flags & k_one_way) != 0 && oneway != "no");
+            if (oneway == "-1") {
+                // Stored in the direction of travel: the one-way attribute
+                // always means "in vertex order".
+                std::reverse(f.points.begin(), f.points.end());
+                std::reverse(f.nodes.begin(), f.nodes.end());
+            }
+        }
+        out_.features.push_back(std::move(f));
+    }
+
+    static MapPoint centre_of(const std::vector<MapPoint>& ring) {
+        std::int64_t x = 0, y = 0;
+        const std::size_t n = ring.size() - 1;  // the closing point repeats the first
+        for (std::size_t i = 0; i < n; ++i) {
+            x += ring[i].x;
+            y += ring[i].y;
+        }
+        return {static_cast<std::int32_t>(x / static_cast<std::int64_t>(n)),
+                static_cast<std::int32_t>(y / static_cast<std::int64_t>(n))};
+    }
+
+    static double square_km(const std::vector<MapPoint>& ring) {
+        double twice = 0.0;
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+            twice += static_cast<double>(ring[i].x) * ring[i + 1].y -
+                     static_cast<double>(ring[i + 1].x) * ring[i].y;
+        }
+        const double metres_per_unit = 4e7 / 2147483648.0;
+        const double lat = ring.front().y * (360.0 / 2147483648.0) * M_PI / 180.0;
+        return std::abs(twice) / 2.0 * metres_per_unit * metres_per_unit * std::cos(lat) / 1e6;
+    }
+
+    SourceData& out_;
+    const std::unordered_map<std::int64_t, int>& admin_levels_;
+    const ProgressFn& progress_;
+    std::uint64_t seen_ = 0;
+};
+
+osmium::TagsFilter area_filter() {
+    osmium::TagsFilter filter{false};
+    for (const TagRule& rule : rules_for(Geometry::area)) {
+        if (rule.key == "boundary" || rule.key == "highway" || rule.key == "place") {
+            filter.add_rule(true,
+                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
+        } else {
+            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+        }
+    }
+    return filter;
+}
+
+}  // namespace
+
+bool read_osm(const std::string& path, SourceData& out, std::string& error,
+              const ProgressFn& progress) {
+    try {
+        const osmium::io::File input{path};
+        RelationHandler relations{out};
+        {
+            osmium::io::Reader reader{input, osmium::osm_entity_bits::relation};
+            osmium::apply(reader, relations);
+            reader.close();
+        }
+        osmium::area::Assembler::config_type config;
+        osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, area_filter()};
+        osmium::relations::read_relations(input, areas);
+
+        using Index =
+            osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+        Index index;
+        osmium::handler::NodeLocationsForWays<Index> locations{index};
+        locations.ignore_errors();
+        FeatureHandler features{out, relations.admin_levels, progress};
+        osmium::io::Reader reader{input};
+        osmium::apply(reader, locations, features,
+                      areas.handler([&features](osmium::memory::Buffer&& buffer) {
+                          osmium::apply(buffer, features);
+                      }));
+        reader.close();
+        out.incomplete_relations = 0;
+        areas.for_each_incomplete_relation(
+            [&out](const osmium::relations::RelationHandle&) { ++out.incomplete_relations; });
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+}  // namespace tarvo::trvc
