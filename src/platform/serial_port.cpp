@@ -49,7 +49,8 @@ std::int64_t now_ms() {
 }
 
 // Waits until the descriptor is ready for `events` or `timeout_ms` passes
-// (-1: no limit). True when ready.
+// (-1: no limit). True when ready; false on time-out or when the other side
+// has hung up.
 bool wait_ready(int fd, short events, std::int64_t timeout_ms) {
     pollfd p{fd, events, 0};
     for (;;) {
@@ -57,7 +58,9 @@ bool wait_ready(int fd, short events, std::int64_t timeout_ms) {
         if (r < 0 && errno == EINTR) {
             continue;
         }
-        return r > 0;
+        // After a read that found nothing, a hang-up means nothing more comes.
+        return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 &&
+               (p.revents & events) != 0;
     }
 }
 
@@ -251,8 +254,9 @@ std::optional<std::size_t> SerialPort::read(void* buffer, std::size_t size) {
             error_ = errno;
             return std::nullopt;
         }
-        if (n == 0 || immediate) {
-            break;  // n == 0: end of file, the other side has gone
+        // Nothing there now (a raw tty answers 0 rather than EAGAIN).
+        if (immediate) {
+            break;
         }
         // Nothing more for now: wait as the time-outs allow.
         std::int64_t wait = -1;

@@ -1,0 +1,208 @@
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/serial_devices.h"
+
+namespace tarvo::platform {
+namespace {
+
+// A pseudo-terminal whose slave side is bound to a COM number, as a
+// receiver on a real port would be.
+class PseudoPort {
+  public:
+    explicit PseudoPort(int com) : com_(com) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0);
+        ::grantpt(master_);
+        ::unlockpt(master_);
+        path_ = ::ptsname(master_);
+        ::setenv(variable().c_str(), path_.c_str(), 1);
+    }
+    ~PseudoPort() {
+        ::unsetenv(variable().c_str());
+        close_master();
+    }
+
+    void send(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::string receive(std::size_t n) {
+        std::string out(n, '\0');
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(master_, out.data() + got, n - got);
+            if (r <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(r);
+        }
+        out.resize(got);
+        return out;
+    }
+    void close_master() {
+        if (master_ >= 0) {
+            ::close(master_);
+            master_ = -1;
+        }
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string variable() const { return "TARVO_COM" + std::to_string(com_); }
+    int com_;
+    int master_ = -1;
+    std::string path_;
+};
+
+// Bytes written into the master arrive at the slave after a short while.
+std::size_t wait_for_bytes(SerialPort& port, std::size_t want) {
+    std::size_t n = 0;
+    for (int i = 0; i < 200 && n < want; ++i) {
+        n = port.bytes_waiting().value_or(0);
+        if (n < want) {
+            sleep_ms(5);
+        }
+    }
+    return n;
+}
+
+TEST(SerialPort, ReadsWhatTheReceiverSends) {
+    PseudoPort receiver(3);
+    SerialPort port = SerialPort::open(3);
+    ASSERT_TRUE(port.is_open()) << std::strerror(port.error());
+    EXPECT_EQ(port.com(), 3);
+    EXPECT_EQ(SerialPort::port_name(3), u"COM3:");
+
+    LineSettings line;
+    line.baud = 4800;
+    ASSERT_TRUE(port.set_line_settings(line));
+    const auto seen = port.line_settings();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->baud, 4800u);
+    EXPECT_EQ(seen->data_bits, 8);
+    EXPECT_EQ(seen->parity, Parity::none);
+    EXPECT_EQ(seen->stop_bits, StopBits::one);
+    line.baud = 1234;
+    EXPECT_FALSE(port.set_line_settings(line));
+
+    EXPECT_TRUE(port.set_timeouts({100, 10, 10, 10, 10}));
+    EXPECT_TRUE(port.set_queue_sizes(4096, 4096));
+
+    const std::string sentence = "$GPGGA,123519,4807.038,N*47\r\n";
+    receiver.send(sentence);
+    ASSERT_EQ(wait_for_bytes(port, sentence.size()), sentence.size());
+    char buf[64] = {};
+    const auto n = port.read(buf, sentence.size());
+    ASSERT_TRUE(n);
+    EXPECT_EQ(std::string(buf, *n), sentence);
+    EXPECT_EQ(port.bytes_waiting(), 0u);
+
+    ASSERT_EQ(port.write("PING", 4), 4u);
+    EXPECT_EQ(receiver.receive(4), "PING");
+}
+
+TEST(SerialPort, ReadStopsAtTheTotalTimeOut) {
+    PseudoPort receiver(4);
+    SerialPort port = SerialPort::open(4);
+    ASSERT_TRUE(port.is_open());
+    port.set_timeouts({100, 10, 10, 10, 10});
+    receiver.send("ab");
+    wait_for_bytes(port, 2);
+    char buf[8];
+    const std::uint32_t start = tick_count();
+    const auto n = port.read(buf, sizeof buf);  // asks for more than there is
+    const std::uint32_t took = tick_count() - start;
+    EXPECT_EQ(n, 2u);
+    EXPECT_GE(took, 80u);    // 10 × 8 + 10 ms at most, or the 100 ms gap
+    EXPECT_LT(took, 2000u);  // but never waits for bytes that do not come
+}
+
+TEST(SerialPort, PurgeDropsWaitingInput) {
+    PseudoPort receiver(5);
+    SerialPort port = SerialPort::open(5);
+    ASSERT_TRUE(port.is_open());
+    receiver.send("stale data");
+    ASSERT_EQ(wait_for_bytes(port, 10), 10u);
+    EXPECT_TRUE(port.purge());
+    EXPECT_EQ(port.bytes_waiting(), 0u);
+}
+
+TEST(SerialPort, OneOpenerAtATime) {
+    PseudoPort receiver(6);
+    SerialPort first = SerialPort::open(6);
+    ASSERT_TRUE(first.is_open());
+    const SerialPort second = SerialPort::open(6);
+    EXPECT_FALSE(second.is_open());
+    EXPECT_EQ(second.error(), EBUSY);
+    first.close();
+    EXPECT_TRUE(SerialPort::open(6).is_open());
+}
+
+TEST(SerialPort, UnboundOrMissingPortsFailWithTheirError) {
+    ::setenv("TARVO_COM9", "/dev/tarvo-no-such-port", 1);
+    const SerialPort missing = SerialPort::open(9);
+    EXPECT_FALSE(missing.is_open());
+    EXPECT_EQ(missing.error(), ENOENT);
+    ::unsetenv("TARVO_COM9");
+    EXPECT_EQ(SerialPort::open(0).error(), ENOENT);
+    EXPECT_EQ(SerialPort::open(20).error(), ENOENT);
+    const SerialPort not_a_tty = SerialPort::open_path("/dev/null");
+    EXPECT_FALSE(not_a_tty.is_open());
+    EXPECT_EQ(not_a_tty.error(), ENOTTY);
+}
+
+TEST(SerialPort, AReceiverThatGoesAwayLeavesNothingWaiting) {
+    auto receiver = std::make_unique<PseudoPort>(8);
+    SerialPort port = SerialPort::open(8);
+    ASSERT_TRUE(port.is_open());
+    receiver->close_master();
+    EXPECT_EQ(port.bytes_waiting().value_or(0), 0u);
+    char buf[4];
+    EXPECT_EQ(port.read(buf, sizeof buf).value_or(0), 0u);
+}
+
+TEST(SerialDevices, FixedRangesAndEnvironmentBindings) {
+    EXPECT_EQ(com_device_path(1), "/dev/ttyUSB0");
+    EXPECT_EQ(com_device_path(6), "/dev/ttyUSB5");
+    EXPECT_EQ(com_device_path(7), "/dev/ttyACM0");
+    EXPECT_EQ(com_device_path(11), "/dev/rfcomm0");
+    EXPECT_EQ(com_device_path(15), "/dev/ttyS0");
+    EXPECT_EQ(com_device_path(19), "/dev/ircomm0");
+    EXPECT_EQ(com_device_path(20), "");
+
+    // Binding a number takes it over, and a bound device is never assigned
+    // a second number.
+    ::setenv("TARVO_COM2", "/dev/ttyUSB0", 1);
+    EXPECT_EQ(com_device_path(2), "/dev/ttyUSB0");
+    EXPECT_EQ(com_device_path(1), "");
+    EXPECT_EQ(com_number_of("/dev/ttyUSB0"), 2);
+    ::unsetenv("TARVO_COM2");
+    EXPECT_EQ(com_number_of("/dev/ttyACM1"), 8);
+    EXPECT_EQ(com_number_of("/dev/tty0"), 0);
+}
+
+TEST(SerialDevices, BoundPseudoTerminalsAreListed) {
+    PseudoPort receiver(12);
+    bool found = false;
+    for (const SerialDevice& d : serial_devices()) {
+        if (d.com == 12) {
+            found = true;
+            EXPECT_EQ(d.path, receiver.path());
+            EXPECT_EQ(d.key_name, u"Serial12");
+            EXPECT_FALSE(d.dll.empty());
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace tarvo::platform
