@@ -298,17 +298,28 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
     if (info.most_detailed_bits == 0) {
         info.most_detailed_bits = 29;  // the map is fit for the closest zoom steps
     }
-    MapWriter writer(info);
-    std::vector<std::vector<PieceRef>> pieces(data.features.size());
     const std::size_t finest_level = options.level_bits.size() - 1;
+    // Every level's objects first: coarse levels that would stay empty are
+    // left out, so the map's zoom range ends where it still shows something.
+    std::vector<std::vector<LevelObject>> level_objects(options.level_bits.size());
     for (std::size_t l = 0; l < options.level_bits.size(); ++l) {
-        const int bits = options.level_bits[l];
         if (progress) {
             progress("levels", l + 1);
         }
+        LevelBuilder builder(data, network, options.level_bits[l], l == finest_level);
+        level_objects[l] = builder.build();
+    }
+    std::size_t first_level = 0;
+    while (first_level < finest_level && level_objects[first_level].empty()) {
+        ++first_level;
+    }
+    info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
+    MapWriter writer(info);
+    std::vector<std::vector<PieceRef>> pieces(data.features.size());
+    for (std::size_t l = first_level; l < options.level_bits.size(); ++l) {
+        const int bits = options.level_bits[l];
         const bool finest = l == finest_level;
-        LevelBuilder builder(data, network, bits, finest);
-        std::vector<LevelObject> objects = builder.build();
+        std::vector<LevelObject>& objects = level_objects[l];
         const std::uint32_t level = writer.add_level(bits);
         LevelSummary summary{bits, 0, objects.size()};
         if (!objects.empty() && !all.empty()) {

@@ -1,0 +1,188 @@
+// trvtool: inspects map files. "info" prints the header, levels and counts as
+// JSON; "dump" prints one JSON line per object.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "map/label.h"
+#include "map/map_units.h"
+#include "map/object_walk.h"
+#include "map/open_map.h"
+#include "map/subdivision_walk.h"
+#include "map/trv_map.h"
+#include "platform/text.h"
+#include "trvtool/json_writer.h"
+
+namespace {
+
+using namespace tarvo;
+using map::ObjectKind;
+
+constexpr const char* k_usage =
+    "usage: trvtool info MAP\n"
+    "       trvtool dump MAP [--level N]\n";
+
+constexpr const char* k_kind_names[] = {"point", "polyline", "polygon"};
+constexpr ObjectKind k_kinds[] = {ObjectKind::polygon, ObjectKind::polyline, ObjectKind::point};
+
+std::string hex(unsigned value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "\"0x%04X\"", value);
+    return buffer;
+}
+
+struct Counts {
+    std::size_t subdivisions = 0;
+    std::size_t objects[3] = {};
+    bool damaged = false;
+};
+
+// Walks one level; `each` sees every decoded object.
+template <class Each>
+Counts walk_level(map::TrvMap& trv, const map::MapLevel& level, Each&& each) {
+    Counts counts;
+    map::SubdivisionWalk subdivisions(trv, level);
+    while (const auto sub = subdivisions.next()) {
+        ++counts.subdivisions;
+        for (ObjectKind kind : k_kinds) {
+            map::ObjectWalk walk(trv, level, *sub, kind);
+            for (;;) {
+                const map::WalkStep step = walk.next();
+                if (step == map::WalkStep::damaged) {
+                    counts.damaged = true;
+                }
+                if (step != map::WalkStep::object) {
+                    break;
+                }
+                ++counts.objects[static_cast<int>(kind)];
+                each(walk.object());
+            }
+        }
+    }
+    counts.damaged = counts.damaged || subdivisions.damaged();
+    return counts;
+}
+
+int info(map::TrvMap& trv) {
+    std::string out = "{";
+    const map::MapInfo mi = trv.get_info();
+    out += "\"title\":";
+    trvtool::append_json_string(out, platform::to_utf8(mi.title));
+    out += ",\"copyright\":";
+    trvtool::append_json_string(out, platform::to_utf8(mi.copyright));
+    out += ",\"date\":{\"year\":" + std::to_string(mi.year) +
+           ",\"month\":" + std::to_string(mi.month) + ",\"day\":" + std::to_string(mi.day) + "}";
+    const map::MapRect b = trv.get_bounds();
+    out += ",\"bounds\":{\"west\":";
+    trvtool::append_degrees(out, map::map_to_degrees(b.west));
+    out += ",\"south\":";
+    trvtool::append_degrees(out, map::map_to_degrees(b.south));
+    out += ",\"east\":";
+    trvtool::append_degrees(out, map::map_to_degrees(b.east));
+    out += ",\"north\":";
+    trvtool::append_degrees(out, map::map_to_degrees(b.north));
+    out += "},\"min_zoom\":" + std::to_string(trv.get_min_zoom()) +
+           ",\"max_zoom\":" + std::to_string(trv.get_max_zoom());
+    out += ",\"source_is_garmin\":" + std::string(trv.source_is_garmin() ? "true" : "false");
+    out += ",\"heights_in_feet\":" + std::string(trv.heights_in_feet() ? "true" : "false");
+    out += ",\"road_nodes\":" + std::to_string(trv.node_count());
+    out += ",\"restrictions\":" + std::to_string(trv.restriction_count());
+    out += ",\"levels\":[";
+    bool damaged = false;
+    for (std::size_t l = 0; l < trv.level_count(); ++l) {
+        const auto level = trv.level(l);
+        if (!level) {
+            damaged = true;
+            break;
+        }
+        const Counts c = walk_level(trv, *level, [](const map::MapObject&) {});
+        damaged = damaged || c.damaged;
+        out += l ? "," : "";
+        out += "{\"bits\":" + std::to_string(level->bits) +
+               ",\"subdivisions\":" + std::to_string(c.subdivisions) +
+               ",\"points\":" + std::to_string(c.objects[0]) +
+               ",\"polylines\":" + std::to_string(c.objects[1]) +
+               ",\"polygons\":" + std::to_string(c.objects[2]) + "}";
+    }
+    out += "],\"damaged\":" + std::string(damaged ? "true" : "false") + "}\n";
+    std::fputs(out.c_str(), stdout);
+    return damaged ? 1 : 0;
+}
+
+int dump(map::TrvMap& trv, long only_level) {
+    bool damaged = false;
+    std::string line;
+    std::u16string text;
+    for (std::size_t l = 0; l < trv.level_count(); ++l) {
+        if (only_level >= 0 && static_cast<std::size_t>(only_level) != l) {
+            continue;
+        }
+        const auto level = trv.level(l);
+        if (!level) {
+            damaged = true;
+            break;
+        }
+        const Counts c = walk_level(trv, *level, [&](const map::MapObject& o) {
+            line = "{\"level\":" + std::to_string(l) + ",\"kind\":\"" +
+                   k_kind_names[static_cast<int>(o.kind)] + "\",\"type\":" + hex(o.type);
+            text.clear();
+            const map::LabelText lt = map::convert_label(o.kind, o.type, trv.heights_in_feet(),
+                                                         map::LabelOptions{}, o.label, text);
+            line += ",\"label\":";
+            trvtool::append_json_string(line, platform::to_utf8(text));
+            (void)lt;
+            line += ",\"vertices\":[";
+            for (std::size_t i = 0; i < o.vertices.size(); ++i) {
+                line += i ? ",[" : "[";
+                trvtool::append_degrees(line, map::map_to_degrees(o.vertices[i].y));
+                line += ",";
+                trvtool::append_degrees(line, map::map_to_degrees(o.vertices[i].x));
+                line += "]";
+            }
+            line += "]";
+            if (o.road) {
+                line += ",\"road\":{\"one_way\":";
+                line += (o.road_attributes & map::k_road_one_way) ? "true" : "false";
+                line += ",\"nodes\":[";
+                for (std::size_t i = 0; i < o.nodes.size(); ++i) {
+                    line += i ? "," : "";
+                    line += o.nodes[i] == map::k_no_node ? "null" : std::to_string(o.nodes[i]);
+                }
+                line += "]}";
+            }
+            line += "}\n";
+            std::fputs(line.c_str(), stdout);
+        });
+        damaged = damaged || c.damaged;
+    }
+    if (damaged) {
+        std::fputs("trvtool: the map file is damaged\n", stderr);
+    }
+    return damaged ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    const std::string_view command = argv[1];
+    long only_level = -1;
+    if (command == "dump" && argc == 5 && std::string_view(argv[3]) == "--level") {
+        only_level = std::strtol(argv[4], nullptr, 10);
+    } else if (argc != 3 || (command != "info" && command != "dump")) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    map::MapFilePtr file = map::open_map_file(platform::from_utf8(argv[2]), map::Reporting::off);
+    auto* trv = dynamic_cast<map::TrvMap*>(file.get());
+    if (trv == nullptr) {
+        std::fprintf(stderr, "trvtool: %s is no map file\n", argv[2]);
+        return 1;
+    }
+    return command == "info" ? info(*trv) : dump(*trv, only_level);
+}
