@@ -8,12 +8,15 @@
 //
 // References to waypoints stay valid for the life of the store.
 
+#include <cstddef>
 #include <cstdint>
 #include <forward_list>
 #include <functional>
-#include <ranges>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "nav/waypoint.h"
 
@@ -21,6 +24,54 @@ namespace tarvo::nav {
 
 // "Waypoints.bin" in "GPS Tracks and Waypoints" of the user's documents.
 std::u16string default_waypoints_path();
+
+// The waypoints of a list that are not deleted, in list order.
+template <typename List>
+class ActiveWaypoints {
+  public:
+    using Base = decltype(std::declval<List&>().begin());
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Waypoint;
+        using difference_type = std::ptrdiff_t;
+        using reference = decltype(*std::declval<Base>());
+        using pointer = std::remove_reference_t<reference>*;
+
+        iterator() = default;
+        iterator(Base at, Base end) : at_(at), end_(end) { skip(); }
+        reference operator*() const { return *at_; }
+        pointer operator->() const { return &*at_; }
+        iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+
+      private:
+        void skip() {
+            while (at_ != end_ && at_->deleted()) {
+                ++at_;
+            }
+        }
+        Base at_{};
+        Base end_{};
+    };
+
+    explicit ActiveWaypoints(List& list) : list_(&list) {}
+    iterator begin() const { return iterator(list_->begin(), list_->end()); }
+    iterator end() const { return iterator(list_->end(), list_->end()); }
+    bool empty() const { return begin() == end(); }
+
+  private:
+    List* list_;
+};
 
 // The properties dialog of a waypoint as the store sees it: true when the
 // user accepted the (possibly edited) waypoint.
@@ -76,15 +127,15 @@ class WaypointStore {
                              float altitude, const WaypointEditor& edit);
 
     // The waypoints that are not deleted, from the head on.
-    auto waypoints() { return list_ | std::views::filter(is_active); }
-    auto waypoints() const { return list_ | std::views::filter(is_active); }
+    ActiveWaypoints<std::forward_list<Waypoint>> waypoints() { return ActiveWaypoints(list_); }
+    ActiveWaypoints<const std::forward_list<Waypoint>> waypoints() const {
+        return ActiveWaypoints(list_);
+    }
 
     // Every waypoint in the list, deleted ones too.
     const std::forward_list<Waypoint>& all() const { return list_; }
 
   private:
-    static bool is_active(const Waypoint& w) { return !w.deleted(); }
-
     std::u16string path_;
     std::forward_list<Waypoint> list_;
 };
