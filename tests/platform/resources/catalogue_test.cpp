@@ -42,6 +42,7 @@ constexpr std::uint32_t k_text_ids[] = {
 
 constexpr std::uint32_t k_menu_ids[] = {100, 101, 102, 103, 150};
 constexpr std::uint32_t k_menu_bar_ids[] = {100, 150};
+constexpr std::uint32_t k_icon_ids[] = {100, 101, 102, 103, 1400};
 constexpr std::uint32_t k_dialog_ids[] = {100, 102, 103, 104, 105, 106, 107,
                                           108, 109, 110, 143, 151, 153};
 
@@ -94,6 +95,9 @@ TEST(ShippedResources, LanguagesHoldTheSameIds) {
     }
     for (const std::uint32_t id : k_dialog_ids) {
         EXPECT_TRUE(russian().dialogs.contains(id)) << "dialog " << id;
+    }
+    for (const std::uint32_t id : k_icon_ids) {
+        EXPECT_TRUE(russian().icons.contains(id)) << "icon " << id;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/settings/settings.h"
 #include "platform/resources/container_writer.h"
 #include "platform/resources/language.h"
+#include "platform/resources/lookup.h"
 #include "platform/resources/strings.h"
 #include "support/temp_folder.h"
 
@@ -115,6 +116,33 @@ TEST_F(Language, CopyIsCutToItsBuffer) {
     EXPECT_EQ(load_string_copy(1), std::u16string(1023, u'ж'));
     EXPECT_EQ(load_string_copy(2), u"short");
     EXPECT_EQ(load_string_copy(3), u"<??3>");
+}
+
+TEST_F(Language, TemplatesAndImagesAreLookedUpWhereTheProgramLooks) {
+    write_language(folder, "0409.rll", 0x0409, u"Tarvo GIS (Vaza)");
+    ResourceSet german;
+    german.language = 0x0407;
+    german.strings[2201] = u"Instrumente";
+    const auto bytes = resources::write_container(german);
+    std::ofstream(folder.file("0407.rll"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    use_language_modules(LanguageModules::choose(0x0407, folder.path().u16string()));
+
+    // Menus and dialogs come from the fallback, English, when German lacks them.
+    ASSERT_NE(find_menu_template(150), nullptr);
+    EXPECT_EQ(find_menu_template(150)->items.at(0).text, u"Import...");
+    EXPECT_EQ(find_menu_template(100), nullptr);
+    EXPECT_EQ(find_dialog_template(110), nullptr);
+    // Menu bars only from the primary; images from the program itself.
+    EXPECT_EQ(find_menu_bar_template(100), nullptr);
+    EXPECT_NE(find_bitmap_image(100), nullptr);
+
+    use_language_modules(LanguageModules::builtin());
+    ASSERT_NE(find_dialog_template(110), nullptr);
+    EXPECT_EQ(find_dialog_template(110)->caption, u"Прогресс");
+    EXPECT_NE(find_menu_bar_template(100), nullptr);
+    EXPECT_EQ(find_icon_image(9999), nullptr);
 }
 
 TEST(LocaleLanguage, LocaleNamesGiveLanguageIds) {
