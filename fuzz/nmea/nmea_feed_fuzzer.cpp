@@ -1,0 +1,56 @@
+// Any bytes, cut at any block boundaries, through the NMEA parser's feed:
+// the first bytes choose the block sizes, the rest is the stream.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gps/gps_fix.h"
+#include "gps/nmea_parser.h"
+#include "gps/nmea_target.h"
+
+namespace {
+
+std::uint32_t fake_now = 0;
+std::uint32_t fake_ticks() {
+    return fake_now;
+}
+
+struct NullTarget final : tarvo::gps::NmeaTarget {
+    void commitFix(const tarvo::gps::GpsFix& fix) override { sink += fix.flags; }
+    void setLivePosition(float, float, float) override {}
+    void beginSatellites(int count) override { sink += static_cast<std::uint32_t>(count); }
+    void addSatellite(const tarvo::gps::SatelliteInfo& s) override {
+        sink += static_cast<std::uint32_t>(s.number);
+    }
+    void endSatellites() override {}
+    std::uint32_t sink = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) {
+        return 0;
+    }
+    // Four bytes of block sizes (1 to 256, repeated), the rest is the stream.
+    const std::uint8_t* sizes = data;
+    data += 4;
+    size -= 4;
+    NullTarget target;
+    tarvo::gps::NmeaParser parser(target, &fake_ticks);
+    parser.reset();
+    std::size_t at = 0;
+    for (int block = 0; at < size; ++block) {
+        const std::size_t want = static_cast<std::size_t>(sizes[block % 4]) + 1;
+        const std::size_t length = want < size - at ? want : size - at;
+        fake_now += sizes[(block + 1) % 4] * 40u;  // sometimes past the 6 s commit
+        if (parser.feed(data + at, length) == tarvo::gps::FeedResult::failure) {
+            parser.reset();
+        }
+        at += length;
+        if (block % 7 == 0) {
+            parser.feed(nullptr, 0);
+        }
+    }
+    return 0;
+}

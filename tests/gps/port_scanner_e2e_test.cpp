@@ -1,0 +1,289 @@
+// Port discovery end to end: pseudo-terminals bound to COM numbers stand in
+// for the receiver's serial port (TARVO_COM<n>), everything else is the real
+// thing: reader threads, protocols, parser, GPS state and receiver log.
+
+#include "gps/port_scanner.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "gps/gps_state.h"
+#include "gps_test_support.h"
+#include "platform/text.h"
+
+namespace tarvo::gps {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A pseudo-terminal whose far end the test writes, as a receiver would.
+class PtyReceiver {
+  public:
+    PtyReceiver() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+            path_ = ::ptsname(master_);
+            // Holding the near end keeps the terminal alive between opens.
+            keeper_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            termios tio{};
+            if (keeper_ >= 0 && ::tcgetattr(keeper_, &tio) == 0) {
+                ::cfmakeraw(&tio);
+                ::tcsetattr(keeper_, TCSANOW, &tio);
+            }
+        }
+    }
+    ~PtyReceiver() {
+        stop_talking();
+        unplug();
+        if (keeper_ >= 0) {
+            ::close(keeper_);
+        }
+    }
+
+    const std::string& path() const { return path_; }
+    bool ok() const { return master_ >= 0 && keeper_ >= 0; }
+
+    // An RMC and a GGA sentence every 100 ms, one second of receiver time each.
+    void start_talking() {
+        talking_ = true;
+        writer_ = std::thread([this] {
+            for (int second = 0; talking_; ++second) {
+                char time[16];
+                std::snprintf(time, sizeof time, "%02d%02d%02d", 12, (second / 60) % 60,
+                              second % 60);
+                const std::string block =
+                    test::nmea(std::string("GPRMC,") + time +
+                               ",A,6010.000,N,02457.000,E,010.0,090.0,150626,,") +
+                    test::nmea(std::string("GPGGA,") + time +
+                               ",6010.000,N,02457.000,E,1,07,1.1,20.0,M,18.0,M,,");
+                if (::write(master_, block.data(), block.size()) < 0) {
+                    break;
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+    }
+    void stop_talking() {
+        talking_ = false;
+        if (writer_.joinable()) {
+            writer_.join();
+        }
+    }
+    // The receiver is pulled out: its end of the line goes away.
+    void unplug() {
+        if (master_ >= 0) {
+            ::close(master_);
+            master_ = -1;
+        }
+    }
+
+  private:
+    int master_ = -1;
+    int keeper_ = -1;
+    std::string path_;
+    std::atomic<bool> talking_{false};
+    std::thread writer_;
+};
+
+class PortScannerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (int com = 1; com <= k_max_readers; ++com) {
+            ::unsetenv(("TARVO_COM" + std::to_string(com)).c_str());
+            settings::set_bool(platform::format(u"Enable_COM%d", com), false);
+        }
+        settings::set_bool(u"LogCOMPorts", true);
+        setDeviceWatchFolder(home.root().string());
+    }
+    void TearDown() override {
+        stopScanning();
+        for (int com = 1; com <= k_max_readers; ++com) {
+            ::unsetenv(("TARVO_COM" + std::to_string(com)).c_str());
+        }
+        setDeviceWatchFolder("/dev");
+    }
+
+    void bind(int com, const std::string& path) {
+        ::setenv(("TARVO_COM" + std::to_string(com)).c_str(), path.c_str(), 1);
+        settings::set_bool(platform::format(u"Enable_COM%d", com), true);
+    }
+
+    static std::string status() { return platform::to_utf8(gps_state().statusText()); }
+
+    static bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    }
+
+    bool log_has(const std::string& text) const {
+        return home.log_text().find(text) != std::string::npos;
+    }
+
+    test::TestHome home;
+};
+
+TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
+    PtyReceiver receiver, silent;
+    ASSERT_TRUE(receiver.ok() && silent.ok());
+    bind(1, receiver.path());
+    bind(4, silent.path());
+    receiver.start_talking();
+    startScanning();
+    EXPECT_TRUE(isScanning());
+
+    ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM1"; }, 5s)) << status();
+    EXPECT_TRUE(wait_for([&] { return log_has("> COM4: closed\r\n"); }, 2s)) << home.log_text();
+    EXPECT_FALSE(log_has("> COM1: closed"));
+    EXPECT_TRUE(wait_for([] { return gps_state().snapshot().has(Position | Time | Speed); }, 2s));
+    const GpsFix fix = gps_state().snapshot();
+    EXPECT_FLOAT_EQ(fix.latitude, 60.166667f);
+    EXPECT_FLOAT_EQ(fix.speed, 18.52f);
+    EXPECT_TRUE(log_has("COM1 received "));
+
+    stopScanning();
+    EXPECT_FALSE(isScanning());
+    EXPECT_EQ(status(), "Нет соединения с GPS-приёмником.");
+    EXPECT_TRUE(log_has("> COM1: closed\r\n"));
+}
+
+TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsSearched) {
+    PtyReceiver receiver, silent;
+    ASSERT_TRUE(receiver.ok() && silent.ok());
+    bind(1, receiver.path());
+    bind(4, silent.path());
+    receiver.start_talking();
+    startScanning();
+    ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM1"; }, 5s)) << status();
+    ASSERT_TRUE(wait_for([&] { return log_has("> COM4: closed\r\n"); }, 2s));
+
+    receiver.stop_talking();
+    receiver.unplug();
+    const auto unplugged = Clock::now();
+    ASSERT_TRUE(wait_for([] { return status() == "Не обнаружено данных."; }, 8s)) << status();
+    const auto after =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - unplugged);
+    EXPECT_GE(after.count(), 4500);
+    EXPECT_LE(after.count(), 6500);
+
+    // After the pause the same port is searched again, and only that one.
+    ASSERT_TRUE(wait_for([] { return status() == "Поиск данных - NMEA-0183..."; }, 4s)) << status();
+    const std::string log = home.log_text();
+    EXPECT_NE(log.find("No position info reported."), std::string::npos);
+    const auto first_com4_open = log.find("> COM4: open");
+    ASSERT_NE(first_com4_open, std::string::npos);
+    EXPECT_EQ(log.find("> COM4: open", first_com4_open + 1), std::string::npos);
+    EXPECT_TRUE(isScanning());
+}
+
+TEST_F(PortScannerTest, AllProtocolsDisabled) {
+    PtyReceiver receiver;
+    ASSERT_TRUE(receiver.ok());
+    bind(1, receiver.path());
+    settings::set_bool(u"Enable_Protocol_nmea", false);
+    receiver.start_talking();
+    startScanning();
+    EXPECT_TRUE(wait_for([] { return status() == "Все протоколы отключены."; }, 3s)) << status();
+    std::this_thread::sleep_for(1200ms);  // retried every second, still nothing
+    EXPECT_EQ(status(), "Все протоколы отключены.");
+    EXPECT_FALSE(log_has("Поиск данных"));
+}
+
+TEST_F(PortScannerTest, NineThousandSixHundredIsTriedFirstWhenEnabled) {
+    PtyReceiver receiver;
+    ASSERT_TRUE(receiver.ok());
+    bind(1, receiver.path());
+    settings::set_bool(u"Enable_Protocol_nmea9600", true);
+    receiver.start_talking();
+    startScanning();
+    ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 (9600 bps) через COM1"; }, 5s))
+        << status();
+    const std::string log = home.log_text();
+    const auto first_search = log.find("STATUS: Поиск данных");
+    ASSERT_NE(first_search, std::string::npos);
+    EXPECT_EQ(log.find("STATUS: Поиск данных - NMEA-0183 (9600 bps)..."), first_search);
+}
+
+TEST_F(PortScannerTest, ByDefaultNoHandlerAt9600IsCreated) {
+    PtyReceiver silent;
+    ASSERT_TRUE(silent.ok());
+    bind(1, silent.path());
+    startScanning();
+    // One whole pass over the list: the 4800 attempt gives up after 5 s.
+    ASSERT_TRUE(wait_for([&] { return log_has("No position info reported."); }, 8s));
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const std::string log = home.log_text();
+            const auto first = log.find("STATUS: Поиск данных - NMEA-0183...");
+            return first != std::string::npos &&
+                   log.find("STATUS: Поиск данных - NMEA-0183...", first + 1) != std::string::npos;
+        },
+        2s));
+    EXPECT_FALSE(log_has("9600"));
+}
+
+TEST_F(PortScannerTest, StopEndsSearchingReadersAtOnce) {
+    PtyReceiver a, b;
+    ASSERT_TRUE(a.ok() && b.ok());
+    bind(1, a.path());
+    bind(4, b.path());
+    startScanning();
+    ASSERT_TRUE(wait_for([&] { return log_has("> COM4: open") && log_has("> COM1: open"); }, 2s));
+    std::this_thread::sleep_for(200ms);
+    const auto before = Clock::now();
+    stopScanning();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
+    // Each reader polls its events every 20 ms; far below the 2 s a stop waits.
+    EXPECT_LT(took.count(), 500);
+    EXPECT_TRUE(log_has("> COM1: closed\r\n"));
+    EXPECT_TRUE(log_has("> COM4: closed\r\n"));
+}
+
+TEST_F(PortScannerTest, PortThatAppearsLaterGetsAReader) {
+    PtyReceiver receiver;
+    ASSERT_TRUE(receiver.ok());
+    const std::string node = (home.root() / "ttyUSB9").string();
+    bind(5, node);  // nothing there yet
+    startScanning();
+    ASSERT_TRUE(wait_for([] { return status() == "Не удалось открыть ни одного COM-порта."; }, 3s))
+        << status();
+    EXPECT_TRUE(log_has("> COM5: failed (2)"));
+
+    receiver.start_talking();
+    std::filesystem::create_symlink(receiver.path(), node);
+    EXPECT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM5"; }, 6s)) << status();
+    EXPECT_TRUE(log_has("> attached COM5:\r\n"));
+}
+
+TEST_F(PortScannerTest, MenuCommandTogglesScanning) {
+    settings::set_bool(u"ScanCOMPorts", true);
+    startReceiver();
+    EXPECT_TRUE(isScanning());
+    toggleScanning();
+    EXPECT_FALSE(isScanning());
+    EXPECT_FALSE(settings::get_bool(u"ScanCOMPorts", true));
+    toggleScanning();
+    EXPECT_TRUE(isScanning());
+    EXPECT_TRUE(settings::get_bool(u"ScanCOMPorts", false));
+}
+
+}  // namespace
+}  // namespace tarvo::gps
