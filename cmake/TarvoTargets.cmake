@@ -76,9 +76,14 @@ function(tarvo_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
     if(TARVO_TESTS)
-        set(corpus)
+        # libFuzzer adds what it finds to the first corpus folder: that one
+        # lives in the build tree, so the seeds in the source tree stay as
+        # they are.
+        set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
+        file(MAKE_DIRECTORY ${found})
+        set(corpus ${found})
         if(ARG_CORPUS)
-            set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+            list(APPEND corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
         endif()
         add_test(NAME ${name}
             COMMAND ${name} -runs=20000 -max_total_time=30 -max_len=65536 ${corpus})
