@@ -72,7 +72,9 @@ TEST(RealMap, OstankinoDecodesWholeAndInPlace) {
     EXPECT_GT(roads, 100u);
     EXPECT_TRUE(names.contains(u"улица Академика Королёва"));
     EXPECT_TRUE(names.contains(u"Останкинский дворцовый пруд"));
-    EXPECT_FALSE(read_turn_restrictions(*map).damaged);
+    const TurnRestrictions restrictions = read_turn_restrictions(*map);
+    EXPECT_FALSE(restrictions.damaged);
+    EXPECT_EQ(restrictions.records.size(), map->restriction_count());
 }
 
 }  // namespace
