@@ -11,17 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "gps/gps_protocol.h"
 #include "gps/gps_state.h"
 #include "gps_test_support.h"
 #include "platform/text.h"
+#include "platform/user_messages.h"
 
 namespace tarvo::gps {
 namespace {
@@ -98,9 +104,49 @@ class PtyReceiver {
     std::thread writer_;
 };
 
+// A protocol whose handler fails: for the reader thread's guard. Disabled
+// unless a test switches it on.
+class FaultyProtocol final : public GpsProtocol {
+  public:
+    void open() override { throw std::runtime_error("boom"); }
+    void close() override {}
+    FeedResult feed(const std::uint8_t*, std::size_t) override { return FeedResult::waiting; }
+};
+std::unique_ptr<GpsProtocol> make_faulty() {
+    return std::make_unique<FaultyProtocol>();
+}
+ProtocolType faulty_entry;
+const bool faulty_registered =
+    (registerProtocol(faulty_entry, &make_faulty, u"faulty", 2241, false), true);
+
+// What the tray icon and the main window would have been told.
+struct Observer : ReceiverStatusIcon, GpsNoticeSink {
+    void showNoConnection() override { record(-1); }
+    void showSatellitesUsed(int count) override { record(count); }
+    void post_notice(GpsNotice kind) override {
+        if (kind == GpsNotice::fix) {
+            ++fix_notices;
+        }
+        gps_state().noticeHandled(kind);
+    }
+    void record(int v) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        icon.push_back(v);
+    }
+    std::vector<int> icon_calls() {
+        const std::lock_guard<std::mutex> hold(mutex);
+        return icon;
+    }
+    std::mutex mutex;
+    std::vector<int> icon;  // -1: no connection, else satellites used
+    std::atomic<int> fix_notices{0};
+};
+
 class PortScannerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        gps_state().setStatusIcon(&observer);
+        gps_state().setNoticeSink(&observer);
         for (int com = 1; com <= k_max_readers; ++com) {
             ::unsetenv(("TARVO_COM" + std::to_string(com)).c_str());
             settings::set_bool(platform::format(u"Enable_COM%d", com), false);
@@ -110,6 +156,8 @@ class PortScannerTest : public ::testing::Test {
     }
     void TearDown() override {
         stopScanning();
+        gps_state().setStatusIcon(nullptr);
+        gps_state().setNoticeSink(nullptr);
         for (int com = 1; com <= k_max_readers; ++com) {
             ::unsetenv(("TARVO_COM" + std::to_string(com)).c_str());
         }
@@ -139,6 +187,7 @@ class PortScannerTest : public ::testing::Test {
     }
 
     test::TestHome home;
+    Observer observer;
 };
 
 TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
@@ -158,6 +207,14 @@ TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
     EXPECT_FLOAT_EQ(fix.latitude, 60.166667f);
     EXPECT_FLOAT_EQ(fix.speed, 18.52f);
     EXPECT_TRUE(log_has("COM1 received "));
+    EXPECT_GT(observer.fix_notices.load(), 0);
+    // Found with no satellites, then the 7 used of every fix (the icon
+    // itself shows a change only once).
+    const std::vector<int> icon = observer.icon_calls();
+    ASSERT_GE(icon.size(), 2u);
+    EXPECT_EQ(icon.front(), 0);
+    EXPECT_EQ(icon.back(), 7);
+    EXPECT_EQ(std::count(icon.begin(), icon.end(), -1), 0);
 
     stopScanning();
     EXPECT_FALSE(isScanning());
@@ -183,6 +240,7 @@ TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsS
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - unplugged);
     EXPECT_GE(after.count(), 4500);
     EXPECT_LE(after.count(), 6500);
+    EXPECT_EQ(observer.icon_calls().back(), -1);
 
     // After the pause the same port is searched again, and only that one.
     ASSERT_TRUE(wait_for([] { return status() == "Поиск данных - NMEA-0183..."; }, 4s)) << status();
@@ -271,6 +329,44 @@ TEST_F(PortScannerTest, PortThatAppearsLaterGetsAReader) {
     std::filesystem::create_symlink(receiver.path(), node);
     EXPECT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM5"; }, 6s)) << status();
     EXPECT_TRUE(log_has("> attached COM5:\r\n"));
+}
+
+TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {
+    ASSERT_TRUE(faulty_registered);
+    PtyReceiver faulty_port;
+    ASSERT_TRUE(faulty_port.ok());
+    bind(2, faulty_port.path());
+    settings::set_bool(u"Enable_Protocol_nmea", false);
+    settings::set_bool(u"Enable_Protocol_faulty", true);
+    std::mutex mutex;
+    std::vector<std::u16string> messages;
+    const platform::MessageHandler previous =
+        platform::set_message_handler([&](platform::MessageKind kind, std::u16string_view text) {
+            const std::lock_guard<std::mutex> hold(mutex);
+            EXPECT_EQ(kind, platform::MessageKind::error);
+            messages.emplace_back(text);
+            return false;
+        });
+    startScanning();
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const std::lock_guard<std::mutex> hold(mutex);
+            return !messages.empty();
+        },
+        3s));
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto icon = observer.icon_calls();
+            return !icon.empty() && icon.back() == -1;
+        },
+        2s));
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(platform::to_utf8(messages[0]),
+                  "Программный сбой при обработке данных из COM2.\n\nboom");
+    }
+    platform::set_message_handler(previous);
 }
 
 TEST_F(PortScannerTest, MenuCommandTogglesScanning) {
