@@ -33,7 +33,7 @@ const resources::DialogTemplate* find_dialog_template(std::uint32_t id) {
 }
 
 const resources::MenuBarTemplate* find_menu_bar_template(std::uint32_t id) {
-    return find_in(language_modules().primary().menu_bars, id);
+    return find_twice(&resources::ResourceSet::menu_bars, id, language_modules().fallback());
 }
 
 const std::vector<std::uint8_t>* find_bitmap_image(std::uint32_t id) {

@@ -2,9 +2,13 @@
 
 // Menus, menu bars, dialog templates and images by id from the language
 // modules chosen at start-up, each looked up where the program looks for it:
-// menus and dialogs in the primary module, else the fallback; menu bars in
-// the primary only; icons and bitmaps in the primary, else the program's own.
-// The results stay valid for the run; null when no module has the id.
+// menus, menu bars and dialogs in the primary module, else the fallback;
+// icons and bitmaps in the primary, else the program's own. The results stay
+// valid for the run; null when no module has the id.
+//
+// A menu bar missing from a language file falls back like a menu does: the
+// main window cannot run without its menu bar, and a user locked out by an
+// incomplete translation could not even reach the language setting.
 
 #include <cstdint>
 #include <vector>

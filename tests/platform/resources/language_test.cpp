@@ -134,8 +134,7 @@ TEST_F(Language, TemplatesAndImagesAreLookedUpWhereTheProgramLooks) {
     EXPECT_EQ(find_menu_template(150)->items.at(0).text, u"Import...");
     EXPECT_EQ(find_menu_template(100), nullptr);
     EXPECT_EQ(find_dialog_template(110), nullptr);
-    // Menu bars only from the primary; images from the program itself.
-    EXPECT_EQ(find_menu_bar_template(100), nullptr);
+    // Images come from the program itself.
     EXPECT_NE(find_bitmap_image(100), nullptr);
 
     use_language_modules(LanguageModules::builtin());
@@ -143,6 +142,23 @@ TEST_F(Language, TemplatesAndImagesAreLookedUpWhereTheProgramLooks) {
     EXPECT_EQ(find_dialog_template(110)->caption, u"Прогресс");
     EXPECT_NE(find_menu_bar_template(100), nullptr);
     EXPECT_EQ(find_icon_image(9999), nullptr);
+}
+
+TEST_F(Language, IncompleteTranslationStillHasTheMainMenuBar) {
+    ResourceSet partial;
+    partial.language = 0x0407;
+    partial.strings[2201] = u"Instrumente";
+    const auto bytes = resources::write_container(partial);
+    std::ofstream(folder.file("0407.rll"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    // No English file either: the fallback is the program itself.
+    use_language_modules(LanguageModules::choose(0x0407, folder.path().u16string()));
+    ASSERT_NE(find_menu_bar_template(100), nullptr);
+    EXPECT_EQ(find_menu_bar_template(100)->menu_id, 100);
+    EXPECT_NE(find_menu_template(100), nullptr);
+    EXPECT_EQ(load_string(2201), u"Instrumente");
+    EXPECT_EQ(load_string(2200), u"Карта");
 }
 
 TEST(LocaleLanguage, LocaleNamesGiveLanguageIds) {
