@@ -1,0 +1,165 @@
+#include "app/shell_services.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/settings/settings.h"
+#include "platform/file.h"
+#include "platform/format.h"
+#include "platform/paths.h"
+#include "platform/resources/language.h"
+#include "platform/special_folders.h"
+#include "platform/text.h"
+#include "util/file_helpers.h"
+
+namespace tarvo::app {
+
+namespace {
+
+using platform::from_utf8;
+using platform::native_path;
+using platform::path_join;
+using platform::to_utf8;
+
+std::u16string xdg_data_home() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data != 0) {
+        return from_utf8(data);
+    }
+    const char* home = std::getenv("HOME");
+    return from_utf8(std::string(home ? home : "") + "/.local/share");
+}
+
+std::u16string program_file() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? from_utf8(std::string(buf, static_cast<std::size_t>(n))) : std::u16string();
+}
+
+// The target a launcher file points at: the value of its Exec line.
+std::u16string launcher_target(const std::u16string& path) {
+    std::ifstream in(native_path(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Exec=", 0) == 0) {
+            return from_utf8(line.substr(5));
+        }
+    }
+    return {};
+}
+
+bool write_whole_file(const std::u16string& path, const std::string& bytes) {
+    platform::File file = platform::File::open(path, platform::File::Mode::create_always);
+    return file.is_open() && file.write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// The bold gothic face shipped with the system's URW base fonts.
+constexpr const char* k_font_sources[] = {
+    "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf",
+    "/usr/share/fonts/type1/urw-base35/URWGothic-Demi.t1",
+};
+
+}  // namespace
+
+std::u16string quoted_program_path() {
+    return u"\"" + program_file() + u"\"";
+}
+
+std::u16string launcher_path() {
+    return path_join(path_join(xdg_data_home(), u"applications"), u"Tarvo Vaza.desktop");
+}
+
+void install_launcher(const std::u16string& quoted_program) {
+    const std::u16string path = launcher_path();
+    if (util::file_exists(path)) {
+        if (launcher_target(path) == quoted_program) {
+            return;
+        }
+        platform::remove_file(path);
+    }
+    platform::create_folder(xdg_data_home());
+    platform::create_folder(platform::path_folder(path));
+    std::ostringstream text;
+    text << "[Desktop Entry]\n"
+         << "Type=Application\n"
+         << "Name=Tarvo Vaza\n"
+         << "Name[ru]=" << to_utf8(u"ГИС Тарво (Vaza)") << "\n"
+         << "Comment=Map viewer and GPS companion\n"
+         << "Comment[ru]=" << to_utf8(u"Карты и GPS") << "\n"
+         << "Exec=" << to_utf8(quoted_program) << "\n"
+         << "Terminal=false\n"
+         << "Categories=Education;Geography;Utility;\n";
+    write_whole_file(path, text.str());
+}
+
+std::u16string font_file_path() {
+    return path_join(path_join(xdg_data_home(), u"fonts"), u"GOTHICB.TTF");
+}
+
+void install_font_file() {
+    const std::u16string path = font_file_path();
+    if (util::file_exists(path)) {
+        return;
+    }
+    for (const char* source : k_font_sources) {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        platform::create_folder(xdg_data_home());
+        platform::create_folder(platform::path_folder(path));
+        write_whole_file(path, bytes.str());
+        return;
+    }
+}
+
+std::uint16_t help_language() {
+    return static_cast<std::uint16_t>(
+        settings::get_dword(u"Language", platform::user_default_language()) & 0xFFFF);
+}
+
+std::u16string help_page_path() {
+    return path_join(path_join(platform::program_folder(), u"help"),
+                     platform::format(u"tarvo_%04x.htm", help_language()));
+}
+
+bool help_available() {
+    return util::file_exists(help_page_path());
+}
+
+void show_help() {
+    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(help_page_path()));
+    url.setFragment(QStringLiteral("Main_Contents"));
+    QDesktopServices::openUrl(url);
+}
+
+bool start_new_instance() {
+    return QProcess::startDetached(QString::fromStdU16String(program_file()),
+                                   {QStringLiteral("/Start")});
+}
+
+void show_wait_cursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void show_arrow_cursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        while (QApplication::overrideCursor() != nullptr) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+}
+
+}  // namespace tarvo::app

@@ -1,0 +1,49 @@
+#pragma once
+
+// The small services of the shell: the program's launcher and font file,
+// the help pages, restarting, and the wait cursor.
+
+#include <cstdint>
+#include <string>
+
+namespace tarvo::app {
+
+// The full path of the program file in double quotes: the launcher's target
+// and the "PathZazu" setting.
+std::u16string quoted_program_path();
+
+// "Tarvo Vaza.desktop" in the user's applications folder, pointing at this
+// copy of the program: kept when it already does, replaced when it points at
+// another copy. Failures are ignored.
+void install_launcher(const std::u16string& quoted_program);
+std::u16string launcher_path();
+
+// "GOTHICB.TTF" in the user's font folder, copied from the bold gothic face
+// the program uses for some map labels; an existing file is never replaced.
+void install_font_file();
+std::u16string font_file_path();
+
+// The language id the help pages are chosen by ("Language", low 16 bits).
+std::uint16_t help_language();
+// "tarvo_%04x.htm" in the program's help folder.
+std::u16string help_page_path();
+bool help_available();
+// Opens the help page in the desktop's browser; failures are ignored.
+void show_help();
+
+// Starts a new instance with "/Start"; the caller then exits in order.
+bool start_new_instance();
+
+void show_wait_cursor();
+void show_arrow_cursor();
+
+// Shows the wait cursor for as long as it lives.
+class WaitCursor {
+  public:
+    WaitCursor() { show_wait_cursor(); }
+    ~WaitCursor() { show_arrow_cursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace tarvo::app
