@@ -12,6 +12,7 @@
 #include "map/object_walk.h"
 #include "map/subdivision_walk.h"
 #include "map/trv_map.h"
+#include "map/turn_restriction.h"
 
 namespace {
 
@@ -68,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)map.get_info();
     walk(map, LabelSymbols::wanted);
     walk(map, LabelSymbols::skipped);
+    (void)read_turn_restrictions(map);
     return 0;
 }
