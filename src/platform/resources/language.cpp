@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "app/settings/settings.h"
 #include "platform/file_mapping.h"
+#include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/resources/builtin.h"
 #include "platform/resources/container_reader.h"
@@ -29,9 +29,7 @@ const Module& builtin_module() {
 }
 
 std::u16string language_file_name(std::uint16_t language) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04x.rll", static_cast<unsigned>(language));
-    return std::u16string(name, name + std::char_traits<char>::length(name));
+    return format(u"%04x.rll", static_cast<unsigned>(language));
 }
 
 Module load_language(std::uint16_t language, std::u16string_view folder) {
@@ -44,8 +42,8 @@ struct LocaleLanguage {
     std::uint16_t language;
 };
 
-// Language ids of the locales users meet; the first row of a language without
-// a territory is its default.
+// Language ids of the locales users meet. A row without a territory takes
+// every territory of its language, so the rows with one come first.
 constexpr std::array k_locale_languages = {
     LocaleLanguage{"ru", "", 0x0419},   LocaleLanguage{"en", "GB", 0x0809},
     LocaleLanguage{"en", "AU", 0x0c09}, LocaleLanguage{"en", "CA", 0x1009},

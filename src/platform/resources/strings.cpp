@@ -1,5 +1,6 @@
 #include "platform/resources/strings.h"
 
+#include "platform/format.h"
 #include "platform/resources/language.h"
 
 namespace tarvo::platform {
@@ -15,12 +16,9 @@ std::optional<std::u16string> find_in(const resources::ResourceSet& set, std::ui
     return found->second;
 }
 
+// Every text shown passes through here, so a missing one shows its number.
 std::u16string missing_text(std::uint32_t id) {
-    std::u16string text = u"<??";
-    for (const char c : std::to_string(id)) {
-        text += static_cast<char16_t>(c);
-    }
-    return text + u">";
+    return format(u"<??%d>", id);
 }
 
 }  // namespace
