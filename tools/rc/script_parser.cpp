@@ -62,8 +62,8 @@ constexpr std::array k_shorthands = {
 
 class Parser {
   public:
-    Parser(std::vector<Token> tokens, std::string_view name, const std::filesystem::path& folder)
-        : tokens_(std::move(tokens)), name_(name), folder_(folder) {}
+    Parser(std::vector<Token> tokens, const std::filesystem::path& folder)
+        : tokens_(std::move(tokens)), folder_(folder) {}
 
     void run() {
         while (!at(Token::Kind::end)) {
@@ -443,7 +443,7 @@ class Parser {
         if (!at(Token::Kind::text)) {
             fail("expected a file name in quotes");
         }
-        const std::filesystem::path path = folder_ / std::filesystem::u8path(peek().spelling);
+        const std::filesystem::path path = folder_ / std::filesystem::path(peek().spelling);
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             fail("cannot read " + path.string());
@@ -456,7 +456,6 @@ class Parser {
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
-    std::string name_;
     std::filesystem::path folder_;
     ResourceSet set_;
     std::vector<std::filesystem::path> inputs_;
@@ -496,7 +495,7 @@ ScriptResult compile_script(std::string_view text, std::string_view name,
                                 lexed.error);
         return result;
     }
-    Parser parser(std::move(lexed.tokens), name, folder);
+    Parser parser(std::move(lexed.tokens), folder);
     try {
         parser.run();
     } catch (const ParseError& error) {
