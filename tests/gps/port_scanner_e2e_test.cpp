@@ -5,7 +5,10 @@
 #include "gps/port_scanner.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -367,6 +370,40 @@ TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {
                   "Программный сбой при обработке данных из COM2.\n\nboom");
     }
     platform::set_message_handler(previous);
+}
+
+// The replay tool's terminal is a receiver like any other.
+TEST_F(PortScannerTest, ReplayedLogIsFound) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string tool = std::string(TARVO_BINARY_DIR) + "/tools/nmea/tarvo-nmea";
+    const std::string log = std::string(TARVO_TEST_DATA) + "/nmea/nd-1005.log";
+    const char* argv[] = {tool.c_str(), "replay", log.c_str(), "--baud", "9600", "--loop", nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(
+        ::posix_spawn(&pid, tool.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string device;
+    for (char c; ::read(out[0], &c, 1) == 1 && c != '\n';) {
+        device += c;
+    }
+    ::close(out[0]);
+    ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << device;
+
+    bind(3, device);
+    startScanning();
+    EXPECT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM3"; }, 5s)) << status();
+    EXPECT_TRUE(wait_for([] { return gps_state().snapshot().has(Position | Time); }, 4s));
+    EXPECT_NEAR(gps_state().snapshot().latitude, 57.1634, 1e-3);
+    stopScanning();
+    ::kill(pid, SIGTERM);
+    int ignored = 0;
+    ::waitpid(pid, &ignored, 0);
 }
 
 TEST_F(PortScannerTest, MenuCommandTogglesScanning) {
