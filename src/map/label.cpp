@@ -27,9 +27,19 @@ std::size_t decode_symbols(const TrvMap& map, BitReader& reader, const Alphabet&
     const std::size_t room = symbols.empty() ? 0 : symbols.size() - 1;
     std::size_t stored = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t before = reader.bits_left();
         const std::uint16_t symbol = characters.decode(reader);
         if (stored < room) {
             symbols[stored++] = symbol;
+        }
+        if (reader.bits_left() == before) {
+            // A symbol of no bits: every further one is the same, read from
+            // the same place. Filling them in at once keeps a label of 65535
+            // such symbols from costing 65535 lookups.
+            while (stored < room && stored < count) {
+                symbols[stored++] = symbol;
+            }
+            break;
         }
     }
     if (!symbols.empty()) {

@@ -38,8 +38,7 @@ ObjectWalk::ObjectWalk(TrvMap& map, const MapLevel& level, const Subdivision& su
         return;
     }
     if (map.codes_damaged() || region.end > map.size()) {
-        // Reported by the first call of next().
-        end_ = 0;
+        damaged_ = true;  // reported by the first call of next()
         return;
     }
     reader_ = BitReader(map.bytes(), static_cast<std::size_t>(region.begin));
@@ -49,7 +48,7 @@ WalkStep ObjectWalk::next() {
     if (done_) {
         return WalkStep::end;
     }
-    if (end_ == 0) {
+    if (damaged_) {
         done_ = true;
         return WalkStep::damaged;
     }
@@ -143,7 +142,7 @@ bool ObjectWalk::decode_at(TrvMap& map, const MapLevel& level, const Subdivision
                            ObjectKind kind, std::uint32_t offset, MapObject& object,
                            LabelSymbols labels) {
     ObjectWalk walk(map, level, subdivision, kind, labels);
-    if (walk.done_ || walk.end_ == 0 || offset >= map.size()) {
+    if (walk.done_ || walk.damaged_ || offset >= map.size()) {
         return false;
     }
     walk.reader_ = BitReader(map.bytes(), offset);

@@ -50,6 +50,7 @@ class ObjectWalk {
     std::uint64_t end_ = 0;
     BitReader reader_;
     bool done_ = false;
+    bool damaged_ = false;
     MapObject object_;
 };
 

@@ -370,6 +370,29 @@ TEST(TrvLabels, SymbolsBeyondTheBufferAreDecodedAndDropped) {
     EXPECT_EQ(text, u"abcdefgh");
 }
 
+TEST(TrvLabels, SymbolsOfNoBitsFillTheLabel) {
+    MapSpec spec;
+    SubdivisionSpec sub;
+    // One character and one length: both codes need no bits at all.
+    sub.points = {labelled_point(1, {LabelSpec::Kind::inline_a, std::u16string(300, u'ж')}),
+                  labelled_point(2, {LabelSpec::Kind::inline_a, std::u16string(300, u'ж')})};
+    spec.levels = {{24, {sub}}};
+    const auto map = open_bytes(testing::build_map(spec).bytes);
+    const auto level = map->level(0);
+    SubdivisionWalk subs(*map, *level);
+    const auto s = subs.next();
+    ObjectWalk walk(*map, *level, *s, ObjectKind::point);
+    for (std::uint16_t type = 1; type <= 2; ++type) {
+        ASSERT_EQ(walk.next(), WalkStep::object);
+        EXPECT_EQ(walk.object().type, type);
+        EXPECT_EQ(std::u16string(walk.object().label.begin(), walk.object().label.end()),
+                  std::u16string(300, u'ж'));
+    }
+    std::u16string text;
+    map->get_label_text(ObjectKind::point, 1, walk.object().label_offset, {}, text);
+    EXPECT_EQ(text, std::u16string(255, u'ж'));
+}
+
 TEST(TrvLabels, AReferencePastTheEndEndsTheSubdivisionsKind) {
     MapSpec spec;
     spec.shared_labels = {{1, u"x"}};
