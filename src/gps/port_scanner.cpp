@@ -226,12 +226,8 @@ void reap_finished_readers(Scanner& s) {
     }
 }
 
-void watch_thread(std::uint32_t generation, std::string folder) {
+void watch_thread(std::uint32_t generation, platform::DeviceWatch watch) {
     Scanner& s = scanner();
-    platform::DeviceWatch watch = platform::DeviceWatch::open(folder);
-    if (!watch.is_open()) {
-        return;
-    }
     const auto current = [&] { return !s.stopping.load() && s.generation.load() == generation; };
     while (current()) {
         for (const platform::DeviceChange& change : watch.take_changes()) {
@@ -291,17 +287,36 @@ bool detectPortDefault(const platform::RegistryKey& builtIn, int port) {
     }
 }
 
-bool isPortEnabled(int port) {
-    const std::u16string name = port_setting_name(port);
-    // Two reads with opposite defaults tell a missing value from a stored one.
+namespace {
+
+// Two reads with opposite defaults tell a missing value from a stored one.
+std::optional<bool> stored_port_setting(const std::u16string& name) {
     const std::uint32_t stored = settings::get_dword(name, 0);
     if (stored != 0 || settings::get_dword(name, 1) == 0) {
         return stored != 0;
     }
-    const bool enabled = detectPortDefault(
-        platform::RegistryKey::open(platform::Hive::local_machine, u"Drivers\\BuiltIn"), port);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool isPortEnabled(int port, const platform::RegistryKey& builtIn) {
+    const std::u16string name = port_setting_name(port);
+    if (const std::optional<bool> stored = stored_port_setting(name)) {
+        return *stored;
+    }
+    const bool enabled = detectPortDefault(builtIn, port);
     settings::set_bool(name, enabled);
     return enabled;
+}
+
+bool isPortEnabled(int port) {
+    const std::u16string name = port_setting_name(port);
+    if (const std::optional<bool> stored = stored_port_setting(name)) {
+        return *stored;  // the driver keys are only opened when needed
+    }
+    return isPortEnabled(
+        port, platform::RegistryKey::open(platform::Hive::local_machine, u"Drivers\\BuiltIn"));
 }
 
 void startReader(int port) {
@@ -335,7 +350,12 @@ void startScanning() {
         const std::lock_guard<std::mutex> hold(s.watchFolderMutex);
         folder = s.watchFolder;
     }
-    s.watchThread = std::thread(watch_thread, generation, std::move(folder));
+    // Watching begins before the thread does, so that no device that
+    // appears from now on is missed. Without inotify there is no thread.
+    platform::DeviceWatch watch = platform::DeviceWatch::open(folder);
+    if (watch.is_open()) {
+        s.watchThread = std::thread(watch_thread, generation, std::move(watch));
+    }
 }
 
 void stopScanning() {

@@ -35,6 +35,8 @@ bool isScanning();
 // The setting "Enable_COM<port>"; when missing, the default is detected from
 // the port's driver key, stored and returned.
 bool isPortEnabled(int port);
+// The same rule with the driver keys given (tests: the real key is read-only).
+bool isPortEnabled(int port, const platform::RegistryKey& builtIn);
 // The detection rule on a given "Drivers\BuiltIn" key: infrared ports and
 // the Bluetooth and modem-channel drivers are not searched by default.
 bool detectPortDefault(const platform::RegistryKey& builtIn, int port);

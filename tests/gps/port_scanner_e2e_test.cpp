@@ -29,6 +29,7 @@
 #include "gps/gps_protocol.h"
 #include "gps/gps_state.h"
 #include "gps_test_support.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
 
@@ -314,6 +315,7 @@ TEST_F(PortScannerTest, StopEndsSearchingReadersAtOnce) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
     // Each reader polls its events every 20 ms; far below the 2 s a stop waits.
     EXPECT_LT(took.count(), 500);
+    RecordProperty("stop_ms", static_cast<int>(took.count()));
     EXPECT_TRUE(log_has("> COM1: closed\r\n"));
     EXPECT_TRUE(log_has("> COM4: closed\r\n"));
 }
@@ -370,6 +372,33 @@ TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {
                   "Программный сбой при обработке данных из COM2.\n\nboom");
     }
     platform::set_message_handler(previous);
+}
+
+TEST_F(PortScannerTest, BluetoothPortIsStoredDisabledAndNotOpened) {
+    PtyReceiver bluetooth;
+    ASSERT_TRUE(bluetooth.ok());
+    ::setenv("TARVO_COM6", bluetooth.path().c_str(), 1);
+    settings::reset_all();  // no "Enable_COM6" yet
+    settings::set_bool(u"LogCOMPorts", true);
+    const platform::RegistryKey drivers =
+        platform::RegistryKey::create(platform::Hive::current_user, u"Test\\Drivers\\BuiltIn");
+    const platform::RegistryKey port = drivers.create_subkey(u"BluetoothPort");
+    port.set_string(u"Prefix", u"COM");
+    port.set_dword(u"Index", 6);
+    port.set_string(u"Dll", u"btceif.dll");
+    EXPECT_FALSE(isPortEnabled(6, drivers));
+    EXPECT_EQ(settings::get_dword(u"Enable_COM6", 77), 0u);
+
+    for (int com = 1; com <= k_max_readers; ++com) {
+        if (com != 6) {
+            settings::set_bool(platform::format(u"Enable_COM%d", com), false);
+        }
+    }
+    bluetooth.start_talking();
+    startScanning();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(log_has("COM6: open"));
+    EXPECT_NE(status(), "NMEA-0183 через COM6");
 }
 
 // The replay tool's terminal is a receiver like any other.
