@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gps/detail/never_destroyed.h"
 #include "gps/receiver_log.h"
 #include "platform/clock.h"
 
@@ -12,8 +13,8 @@ GpsState::GpsState() {
 }
 
 GpsState& gps_state() {
-    static GpsState state;
-    return state;
+    static detail::NeverDestroyed<GpsState> state;
+    return state.get();
 }
 
 void GpsState::storeStatus(std::u16string_view text) {

@@ -6,11 +6,11 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "app/settings/settings.h"
+#include "gps/detail/never_destroyed.h"
 #include "gps/gps_protocol.h"
 #include "gps/gps_state.h"
 #include "gps/receiver_log.h"
@@ -43,8 +43,7 @@ struct Reader {
     std::shared_ptr<platform::EventFlag> done;
 };
 
-// What the reader threads share. Built once and never destroyed: a reader
-// that did not end within the stop's wait may still be running at exit.
+// What the reader threads share.
 struct Scanner {
     platform::EventFlag stopEvent;
     platform::EventFlag foundEvent;
@@ -60,9 +59,8 @@ struct Scanner {
 };
 
 Scanner& scanner() {
-    alignas(Scanner) static unsigned char storage[sizeof(Scanner)];
-    static Scanner* const instance = ::new (static_cast<void*>(storage)) Scanner;
-    return *instance;
+    static detail::NeverDestroyed<Scanner> instance;
+    return instance.get();
 }
 
 void show_no_connection() {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/settings/settings.h"
+#include "gps/detail/never_destroyed.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -84,8 +85,8 @@ class ReceiverLog {
 };
 
 ReceiverLog& receiver_log() {
-    static ReceiverLog log;
-    return log;
+    static detail::NeverDestroyed<ReceiverLog> log;
+    return log.get();
 }
 
 }  // namespace
