@@ -8,6 +8,7 @@
 #include "map/map_object.h"
 #include "map/map_units.h"
 #include "map/numeric.h"
+#include "map/routing/find_route.h"
 #include "map/zoom_table.h"
 
 namespace tarvo::map {
@@ -172,6 +173,10 @@ MapInfo TrvMap::get_info() {
     info.copyright =
         header_text(b, trv::k_copyright, trv::k_copyright_end, trv::k_copyright_capacity);
     return info;
+}
+
+bool TrvMap::find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) {
+    return routing::find_route(*this, from, to, route);
 }
 
 }  // namespace tarvo::map

@@ -34,6 +34,7 @@ class TrvMap : public MapFile {
     LabelText get_label_text(ObjectKind kind, std::uint16_t type, std::uint32_t label_offset,
                              const LabelOptions& options, std::u16string& text) override;
     MapInfo get_info() override;
+    bool find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) override;
 
     // Header values kept with the open map.
     bool source_is_garmin() const { return source_is_garmin_; }
