@@ -1,10 +1,13 @@
 // trvtool: inspects map files. "info" prints the header, levels and counts as
-// JSON; "dump" prints one JSON line per object.
+// JSON; "dump" prints one JSON line per object; "route" prints the road route
+// between two positions.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "map/label.h"
 #include "map/map_units.h"
@@ -12,6 +15,7 @@
 #include "map/open_map.h"
 #include "map/subdivision_walk.h"
 #include "map/trv_map.h"
+#include "nav/geodesy.h"
 #include "platform/text.h"
 #include "trvtool/json_writer.h"
 
@@ -22,7 +26,8 @@ using map::ObjectKind;
 
 constexpr const char* k_usage =
     "usage: trvtool info MAP\n"
-    "       trvtool dump MAP [--level N]\n";
+    "       trvtool dump MAP [--level N]\n"
+    "       trvtool route MAP --from LAT,LON --to LAT,LON\n";
 
 constexpr const char* k_kind_names[] = {"point", "polyline", "polygon"};
 constexpr ObjectKind k_kinds[] = {ObjectKind::polygon, ObjectKind::polyline, ObjectKind::point};
@@ -163,6 +168,49 @@ int dump(map::TrvMap& trv, long only_level) {
     return damaged ? 1 : 0;
 }
 
+// "LAT,LON" in degrees.
+bool parse_position(const char* text, map::MapPoint& at) {
+    double lat = 0;
+    double lon = 0;
+    char rest = 0;
+    if (std::sscanf(text, "%lf,%lf%c", &lat, &lon, &rest) != 2 || lat < -90 || lat > 90 ||
+        lon < -180 || lon > 180) {
+        return false;
+    }
+    at = {map::degrees_to_map(lon), map::degrees_to_map(lat)};
+    return true;
+}
+
+int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
+    std::vector<map::MapPoint> points;
+    const auto started = std::chrono::steady_clock::now();
+    const bool ok = trv.find_route(from, to, points);
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started;
+    double metres = 0;
+    std::string out = "{\"ok\":" + std::string(ok ? "true" : "false") + ",\"points\":[";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double lat = map::map_to_degrees(points[i].y);
+        const double lon = map::map_to_degrees(points[i].x);
+        if (i > 0) {
+            metres += nav::geoDistance(static_cast<float>(map::map_to_degrees(points[i - 1].x)),
+                                       static_cast<float>(map::map_to_degrees(points[i - 1].y)),
+                                       static_cast<float>(lon), static_cast<float>(lat));
+        }
+        out += i ? ",[" : "[";
+        trvtool::append_degrees(out, lat);
+        out += ",";
+        trvtool::append_degrees(out, lon);
+        out += "]";
+    }
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "],\"length\":%.1f,\"milliseconds\":%.3f}\n", metres,
+                  took.count());
+    out += tail;
+    std::fputs(out.c_str(), stdout);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +220,16 @@ int main(int argc, char** argv) {
     }
     const std::string_view command = argv[1];
     long only_level = -1;
-    if (command == "dump" && argc == 5 && std::string_view(argv[3]) == "--level") {
+    map::MapPoint from;
+    map::MapPoint to;
+    if (command == "route") {
+        if (argc != 7 || std::string_view(argv[3]) != "--from" ||
+            std::string_view(argv[5]) != "--to" || !parse_position(argv[4], from) ||
+            !parse_position(argv[6], to)) {
+            std::fputs(k_usage, stderr);
+            return 2;
+        }
+    } else if (command == "dump" && argc == 5 && std::string_view(argv[3]) == "--level") {
         only_level = std::strtol(argv[4], nullptr, 10);
     } else if (argc != 3 || (command != "info" && command != "dump")) {
         std::fputs(k_usage, stderr);
@@ -183,6 +240,9 @@ int main(int argc, char** argv) {
     if (trv == nullptr) {
         std::fprintf(stderr, "trvtool: %s is no map file\n", argv[2]);
         return 1;
+    }
+    if (command == "route") {
+        return route(*trv, from, to);
     }
     return command == "info" ? info(*trv) : dump(*trv, only_level);
 }
