@@ -41,6 +41,7 @@ DecodedLabel decode_label(const TrvMap& map, BitReader& reader, std::span<std::u
 
 // Decodes the symbols of a label that starts at bit 0 of `offset`: a 2-bit
 // tag (1 alphabet A, anything else alphabet B), a length, the symbols.
+// Throws platform::DamagedData like decode_label.
 std::size_t decode_label_at(const TrvMap& map, std::uint32_t offset,
                             std::span<std::uint16_t> symbols);
 
