@@ -1,0 +1,536 @@
+#include "app/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/settings/settings.h"
+#include "app/shell_services.h"
+#include "platform/draw/qt_draw_context.h"
+#include "platform/draw/qt_image.h"
+#include "platform/resources/lookup.h"
+#include "platform/resources/strings.h"
+
+namespace tarvo::app {
+
+namespace {
+
+using platform::load_string;
+using platform::resources::MenuBarTemplate;
+using platform::resources::MenuItem;
+using platform::resources::MenuTemplate;
+
+// Toolbar styles and states of the menu-bar resource.
+constexpr std::uint8_t k_style_separator = 0x01;
+constexpr std::uint8_t k_style_check = 0x02;
+constexpr std::uint8_t k_style_dropdown = 0x08;
+
+constexpr int k_toolbar_image_size = 16;
+constexpr int k_hold_ms = 1000;
+constexpr int k_tick_ms = 2000;
+// How long a still stylus must stay down to be a tap-and-hold, and how far
+// it may wander meanwhile.
+constexpr int k_gesture_ms = 500;
+constexpr int k_gesture_slop = 5;
+
+// Receiver notices arrive as these event types, one per kind.
+QEvent::Type notice_event_type(gps::GpsNotice kind) {
+    return static_cast<QEvent::Type>(QEvent::User + gps::notice_index(kind));
+}
+
+QString qt_text(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+MainWindow* g_main_window = nullptr;
+
+}  // namespace
+
+MainWindow* main_window() {
+    return g_main_window;
+}
+
+// The part of the window the pages draw on: everything but the menu bar.
+class PageArea : public QWidget {
+  public:
+    explicit PageArea(MainWindow& window) : QWidget(&window), window_(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        window_.paint_page(painter);
+    }
+    void resizeEvent(QResizeEvent*) override { window_.page_area_resized(width(), height()); }
+    void mousePressEvent(QMouseEvent* e) override {
+        window_.stylus_down(e->position().toPoint().x(), e->position().toPoint().y(),
+                            e->button() == Qt::RightButton);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        window_.stylus_move(e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::RightButton) {
+            window_.stylus_up(e->position().toPoint().x(), e->position().toPoint().y());
+        }
+    }
+
+  private:
+    MainWindow& window_;
+};
+
+MainWindow::MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages)
+    : screen_(screen), pages_(std::move(pages), *this) {
+    g_main_window = this;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(screen.width, screen.height);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    page_area_ = new PageArea(*this);
+    layout->addWidget(page_area_, 1);
+    if (build_menu_bar()) {
+        layout->addWidget(menu_bar_);
+    }
+
+    hold_timer_.setSingleShot(true);
+    hold_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&hold_timer_, &QTimer::timeout, this, [this] { hold_timer_fired(); });
+    connect(&tick_timer_, &QTimer::timeout, this, [this] { tick(); });
+    tick_timer_.start(k_tick_ms);
+    gesture_timer_.setSingleShot(true);
+    connect(&gesture_timer_, &QTimer::timeout, this, [this] { hold_gesture_fired(); });
+
+    // The window's own commands; the pages' context commands fall through.
+    commands_.set(command::exit, [this] { exit_in_order(); });
+    commands_.set(
+        command::zoom_in, [this] { pages_.current().zoom_in(); },
+        [this] { return pages_.current().can_zoom(); });
+    commands_.set(
+        command::zoom_out, [this] { pages_.current().zoom_out(); },
+        [this] { return pages_.current().can_zoom(); });
+    commands_.set(command::full_screen,
+                  [this] { full_screen_ ? leave_full_screen() : enter_full_screen(); });
+    commands_.set(
+        command::help, [] { show_help(); }, [] { return help_available(); });
+}
+
+MainWindow::~MainWindow() {
+    if (g_main_window == this) {
+        g_main_window = nullptr;
+    }
+}
+
+bool MainWindow::build_menu_bar() {
+    const MenuBarTemplate* bar = platform::find_menu_bar_template(100);
+    const MenuTemplate* menu = bar ? platform::find_menu_template(bar->menu_id) : nullptr;
+    if (bar == nullptr || menu == nullptr) {
+        return false;
+    }
+
+    // Menu 100: one popup per top-level item.
+    main_menu_ = std::make_unique<QMenu>();
+    std::vector<QMenu*> popups;
+    const std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
+        [&](QMenu* target, const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                if (item.separator) {
+                    target->addSeparator();
+                } else if (item.is_popup) {
+                    fill(target->addMenu(qt_text(item.text)), item.popup);
+                } else {
+                    // "Увеличить\tUp": the part after the tab is the key hint.
+                    QString text = qt_text(item.text);
+                    text.replace(QLatin1Char('&'), QString());
+                    QAction* action = target->addAction(text.section(QLatin1Char('\t'), 0, 0));
+                    if (text.contains(QLatin1Char('\t'))) {
+                        action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
+                        action->setShortcutVisibleInContextMenu(true);
+                        action->setShortcutContext(Qt::WidgetShortcut);
+                    }
+                    const int id = item.command;
+                    menu_actions_[id] = action;
+                    connect(action, &QAction::triggered, this, [this, id] { run_command(id); });
+                }
+            }
+        };
+    for (const MenuItem& top : menu->items) {
+        QMenu* popup = main_menu_->addMenu(qt_text(top.text));
+        fill(popup, top.popup);
+        popups.push_back(popup);
+    }
+    view_menu_ = popups.size() > 1 ? popups[1] : nullptr;
+
+    const std::vector<std::uint8_t>* bitmap = platform::find_bitmap_image(100);
+    const auto strip = bitmap ? platform::Image::from_encoded(*bitmap) : std::nullopt;
+    const int icon_size = k_toolbar_image_size * screen_.scale();
+
+    menu_bar_ = new QWidget(this);
+    menu_bar_->setObjectName(QStringLiteral("menu_bar"));
+    auto* row = new QHBoxLayout(menu_bar_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const auto& b : bar->buttons) {
+        if (b.style & k_style_separator) {
+            row->addSpacing(4 * screen_.scale());
+            continue;
+        }
+        auto* button = new QToolButton(menu_bar_);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        if (b.caption_id != 0) {
+            button->setText(qt_text(load_string(b.caption_id)));
+        }
+        if (b.image >= 0 && strip) {
+            const QImage& all = platform::qt_image(*strip);
+            const QImage one = all.copy(b.image * k_toolbar_image_size, 0, k_toolbar_image_size,
+                                        k_toolbar_image_size);
+            button->setIcon(QIcon(QPixmap::fromImage(one.scaled(icon_size, icon_size))));
+            button->setIconSize(QSize(icon_size, icon_size));
+        }
+        const int id = b.command;
+        if (b.style & k_style_dropdown) {
+            if (b.popup_index < popups.size()) {
+                button->setMenu(popups[b.popup_index]);
+                button->setPopupMode(QToolButton::InstantPopup);
+            }
+            button->setToolTip(QString());
+        } else {
+            button->setCheckable((b.style & k_style_check) != 0);
+            // The tooltip is the menu item's text up to its tab.
+            if (const auto it = menu_actions_.find(id); it != menu_actions_.end()) {
+                button->setToolTip(it->second->text());
+            }
+            connect(button, &QToolButton::clicked, this, [this, id] {
+                run_command(id);
+                update_menu_state();
+            });
+        }
+        bar_buttons_[id] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    add_page_items();
+    return true;
+}
+
+void MainWindow::add_page_items() {
+    if (view_menu_ == nullptr) {
+        return;
+    }
+    view_menu_->addSeparator();
+    auto* group = new QActionGroup(view_menu_);
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        const int id = command::first_page + static_cast<int>(i);
+        QAction* action = view_menu_->addAction(
+            qt_text(load_string(static_cast<std::uint32_t>(pages_.page(i).title_text_id()))
+                        .substr(0, 256)));
+        action->setCheckable(true);
+        group->addAction(action);
+        page_actions_.push_back(action);
+        menu_actions_[id] = action;
+        commands_.set(id, [this, i] { pages_.select_page(i); });
+        connect(action, &QAction::triggered, this, [this, id] { run_command(id); });
+    }
+}
+
+void MainWindow::show_page_title(int title_text_id) {
+    setWindowTitle(qt_text(load_string(static_cast<std::uint32_t>(title_text_id)).substr(0, 256)));
+}
+
+void MainWindow::check_page_item(std::size_t index) {
+    if (index < page_actions_.size()) {
+        page_actions_[index]->setChecked(true);
+    }
+}
+
+void MainWindow::enable_zoom_items(bool enabled) {
+    for (int id : {command::zoom_in, command::zoom_out}) {
+        if (const auto it = menu_actions_.find(id); it != menu_actions_.end()) {
+            it->second->setEnabled(enabled);
+        }
+    }
+}
+
+void MainWindow::refresh_now() {
+    page_area_->repaint();
+    tick_timer_.start(k_tick_ms);
+}
+
+void MainWindow::post_notice(gps::GpsNotice kind) {
+    QCoreApplication::postEvent(this, new QEvent(notice_event_type(kind)));
+}
+
+void MainWindow::customEvent(QEvent* event) {
+    using gps::GpsNotice;
+    for (GpsNotice kind :
+         {GpsNotice::status, GpsNotice::fix, GpsNotice::live_position, GpsNotice::satellites}) {
+        if (event->type() != notice_event_type(kind)) {
+            continue;
+        }
+        Pane& page = pages_.current();
+        switch (kind) {
+            case GpsNotice::status:
+                page.on_status_changed();
+                break;
+            case GpsNotice::fix:
+                page.on_fix_changed();
+                break;
+            case GpsNotice::live_position:
+                page.on_position_changed();
+                break;
+            case GpsNotice::satellites:
+                page.on_satellites_changed();
+                break;
+        }
+        if (notice_handled_) {
+            notice_handled_(kind);
+        }
+        return;
+    }
+    QWidget::customEvent(event);
+}
+
+void MainWindow::update_menu_state() {
+    for (auto& [id, action] : menu_actions_) {
+        if (id >= command::first_page && id <= command::last_page) {
+            continue;
+        }
+        if (id == command::zoom_in || id == command::zoom_out) {
+            continue;  // follow the current page, set when it became current
+        }
+        action->setEnabled(commands_.enabled(id));
+        if (commands_.checked(id) || action->isCheckable()) {
+            action->setCheckable(true);
+            action->setChecked(commands_.checked(id));
+        }
+    }
+    for (auto& [id, button] : bar_buttons_) {
+        if (!button->menu()) {
+            button->setEnabled(commands_.enabled(id) || id == command::zoom_in ||
+                               id == command::zoom_out);
+            if (button->isCheckable()) {
+                button->setChecked(commands_.checked(id));
+            }
+        }
+    }
+}
+
+void MainWindow::run_command(int id) {
+    if (commands_.run(id)) {
+        return;
+    }
+    pages_.current().on_command(id);
+}
+
+void MainWindow::capture_pen(int x, int y) {
+    capture_x_ = x;
+    capture_y_ = y;
+    pen_captured_ = true;
+    page_area_->grabMouse();
+}
+
+void MainWindow::release_pen() {
+    page_area_->releaseMouse();
+    pen_captured_ = false;
+}
+
+void MainWindow::enter_full_screen() {
+    if (menu_bar_ != nullptr) {
+        menu_bar_->hide();
+    }
+    if (!screen_.emulated) {
+        showFullScreen();
+    }
+    full_screen_ = true;
+}
+
+void MainWindow::leave_full_screen() {
+    if (menu_bar_ != nullptr) {
+        menu_bar_->show();
+    }
+    if (!screen_.emulated) {
+        showNormal();
+    }
+    full_screen_ = false;
+}
+
+void MainWindow::exit_in_order() {
+    settings::set_bool(u"SafeExit", true);
+    QWidget::close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    settings::set_bool(u"SafeExit", true);
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && full_screen_) {
+        enter_full_screen();
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::page_area_resized(int width, int height) {
+    if (back_buffer_.width() == width && back_buffer_.height() == height) {
+        return;
+    }
+    back_buffer_ = platform::Image(width, height);
+    pages_.current().on_resize();
+}
+
+void MainWindow::render_page() {
+    if (back_buffer_.empty()) {
+        return;
+    }
+    platform::QtDrawContext dc(back_buffer_);
+    pages_.current().draw(dc);
+}
+
+void MainWindow::paint_page(QPainter& painter) {
+    if (back_buffer_.empty()) {
+        return;
+    }
+    render_page();
+    painter.drawImage(0, 0, platform::qt_image(back_buffer_));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // A held key repeats; the hold is timed from its first press.
+            if (!event->isAutoRepeat()) {
+                action_key_down();
+            }
+            return;
+        case Qt::Key_Left:
+            pages_.previous_page();
+            return;
+        case Qt::Key_Right:
+            pages_.next_page();
+            return;
+        case Qt::Key_Up:
+            pages_.current().zoom_in();
+            return;
+        case Qt::Key_Down:
+            pages_.current().zoom_out();
+            return;
+        case Qt::Key_F1:
+            show_help();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        action_key_up();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void MainWindow::action_key_down() {
+    pending_ = save_point_source_ ? save_point_source_() : PendingSavePoint{};
+    pending_.armed = true;
+    hold_timer_.start(k_hold_ms);
+}
+
+void MainWindow::action_key_up() {
+    if (!pending_.armed) {
+        return;
+    }
+    // Released within the second: a short press toggles full screen.
+    pending_.armed = false;
+    hold_timer_.stop();
+    full_screen_ ? leave_full_screen() : enter_full_screen();
+}
+
+void MainWindow::hold_timer_fired() {
+    if (!pending_.armed) {
+        return;
+    }
+    hold_timer_.stop();
+    pending_.armed = false;
+    if (save_point_sink_) {
+        save_point_sink_(pending_);
+    }
+}
+
+void MainWindow::tick() {
+    // The timer runs on while the stylus is captured; the page just does
+    // not hear it.
+    if (!pen_captured_) {
+        pages_.current().on_tick();
+    }
+}
+
+void MainWindow::stylus_down(int x, int y, bool context_button) {
+    if (full_screen_ && x < 5 && y < 5) {
+        leave_full_screen();
+    }
+    if (context_button) {
+        pages_.current().on_tap_and_hold(x, y);
+        return;
+    }
+    gesture_pending_ = true;
+    pen_down_sent_ = false;
+    gesture_x_ = x;
+    gesture_y_ = y;
+    gesture_timer_.start(k_gesture_ms);
+}
+
+void MainWindow::stylus_move(int x, int y) {
+    if (gesture_pending_) {
+        if (std::abs(x - gesture_x_) <= k_gesture_slop &&
+            std::abs(y - gesture_y_) <= k_gesture_slop) {
+            return;
+        }
+        // Moved away: not a tap-and-hold after all.
+        gesture_pending_ = false;
+        gesture_timer_.stop();
+        pen_down_sent_ = true;
+        pages_.current().on_pen_down(gesture_x_, gesture_y_);
+    }
+    if (pen_down_sent_ || pen_captured_) {
+        pages_.current().on_pen_move(x, y);
+    }
+}
+
+void MainWindow::stylus_up(int x, int y) {
+    if (gesture_pending_) {
+        gesture_pending_ = false;
+        gesture_timer_.stop();
+        pages_.current().on_pen_down(gesture_x_, gesture_y_);
+        pen_down_sent_ = true;
+    }
+    if (pen_down_sent_) {
+        pages_.current().on_pen_up(x, y);
+    }
+    pen_down_sent_ = false;
+}
+
+void MainWindow::hold_gesture_fired() {
+    if (!gesture_pending_) {
+        return;
+    }
+    gesture_pending_ = false;
+    pen_down_sent_ = false;
+    pages_.current().on_tap_and_hold(gesture_x_, gesture_y_);
+}
+
+}  // namespace tarvo::app

@@ -1,0 +1,115 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "app/placeholder_page.h"
+#include "app/settings/settings.h"
+#include "app/shell_services.h"
+#include "app/single_instance.h"
+#include "gps/gps_state.h"
+#include "gps/port_scanner.h"
+#include "nav/units.h"
+#include "nav/waypoint_store.h"
+#include "platform/clock.h"
+#include "platform/draw/font_faces.h"
+#include "platform/resources/language.h"
+#include "platform/resources/strings.h"
+#include "platform/user_messages.h"
+
+namespace tarvo::app {
+
+namespace {
+
+unsigned g_startup_duration = 0;
+
+// The command line as one text, as the system hands it over: the arguments
+// after the program's name, joined by spaces.
+std::u16string joined_arguments() {
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) {
+        args.removeFirst();
+    }
+    return args.join(QLatin1Char(' ')).toStdU16String();
+}
+
+// The pages in their fixed order; their content arrives with the map, the
+// gauges, the compass and the satellites.
+PlaceholderPage g_map_page(2200, true);
+PlaceholderPage g_gauges_page(2201, true);
+PlaceholderPage g_compass_page(2202);
+PlaceholderPage g_satellites_page(2203);
+
+void add_receiver_commands(MainWindow& window) {
+    window.commands().set(
+        command::connect_gps, [] { gps::toggleScanning(); }, {}, [] { return gps::isScanning(); });
+}
+
+}  // namespace
+
+unsigned startup_duration() {
+    return g_startup_duration;
+}
+
+int run_program(int argc, char** argv) {
+    const std::uint32_t start = platform::tick_count();
+    QApplication application(argc, argv);
+    const CommandLine line = CommandLine::parse(joined_arguments());
+
+    const auto instance = SingleInstance::claim(line.is_restart());
+    if (!instance) {
+        return -1;
+    }
+    const DeviceScreen screen = DeviceScreen::from_environment();
+    platform::select_language();
+    settings::open_settings();
+    settings::set_bool(u"SafeExit", false);
+    platform::install_font_stand_ins();
+
+    const std::u16string program = quoted_program_path();
+    install_launcher(program);
+    settings::set_string(u"PathZazu", program);
+    install_font_file();
+
+    MainWindow window(screen, {&g_map_page, &g_gauges_page, &g_compass_page, &g_satellites_page});
+    if (!window.has_menu_bar()) {
+        platform::show_message(platform::MessageKind::error, u"Couldn't create menu bar");
+        settings::close_settings();
+        return 1;
+    }
+    instance->on_raise_request([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    window.pages().create_pages();
+    window.pages().restore_current_page();
+    nav::load_units();
+    window.show();
+    window.raise();
+    window.activateWindow();
+
+    gps::gps_state().setNoticeSink(&window);
+    window.set_notice_handled([](gps::GpsNotice kind) { gps::gps_state().noticeHandled(kind); });
+    add_receiver_commands(window);
+    gps::startReceiver();
+
+    nav::WaypointStore waypoints;
+    waypoints.loadWaypoints();
+
+    window.update_menu_state();
+    g_startup_duration = platform::tick_count() - start;
+
+    const int code = QApplication::exec();
+
+    gps::stopScanning();
+    gps::gps_state().setNoticeSink(nullptr);
+    window.pages().destroy_pages();
+    settings::close_settings();
+    return code;
+}
+
+}  // namespace tarvo::app

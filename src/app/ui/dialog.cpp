@@ -1,0 +1,217 @@
+#include "app/ui/dialog.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+#include "app/ui/dialog_builder.h"
+#include "app/ui/window_styles.h"
+#include "platform/resources/lookup.h"
+
+namespace tarvo::ui {
+
+namespace res = platform::resources;
+
+namespace {
+
+QRect to_qrect(const PixelRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+
+// The device's navigation bar: white bold caption on dark blue.
+QWidget* make_title_bar(QWidget* parent, const DialogScreen& screen, QLabel*& label,
+                        QToolButton*& done) {
+    auto* bar = new QWidget(parent);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(0x10, 0x3C, 0x8C));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    bar->setPalette(palette);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4 * screen.scale_x, 0, 2 * screen.scale_x, 0);
+    label = new QLabel(bar);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label, 1);
+    done = new QToolButton(bar);
+    done->setText(QStringLiteral("ok"));
+    done->setFont(bold);
+    done->setAutoRaise(true);
+    done->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    done->hide();
+    layout->addWidget(done);
+    return bar;
+}
+
+}  // namespace
+
+std::unique_ptr<Dialog> Dialog::create(std::uint32_t template_id, QWidget* owner,
+                                       DialogProcedure procedure) {
+    const res::DialogTemplate* dialog = platform::find_dialog_template(template_id);
+    if (!dialog) {
+        return nullptr;
+    }
+    return create_from(*dialog, template_id, owner, std::move(procedure));
+}
+
+std::unique_ptr<Dialog> Dialog::create_from(const res::DialogTemplate& dialog,
+                                            std::uint32_t template_id, QWidget* owner,
+                                            DialogProcedure procedure,
+                                            const DialogScreen& screen) {
+    std::unique_ptr<Dialog> created(
+        new Dialog(dialog, template_id, owner, std::move(procedure), screen));
+    if (created->procedure_.init) {
+        created->procedure_.init(*created);
+    }
+    return created;
+}
+
+Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWidget* owner,
+               DialogProcedure procedure, const DialogScreen& screen)
+    : QDialog(owner ? owner->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
+      template_(dialog),
+      template_id_(template_id),
+      procedure_(std::move(procedure)),
+      screen_(screen) {
+    setFont(dialog_font(template_, screen_));
+    base_ = dialog_base_units(font());
+    setAutoFillBackground(true);
+
+    title_bar_ = make_title_bar(this, screen_, title_label_, done_button_);
+    title_bar_->setVisible((template_.style & style::ws_caption) == style::ws_caption);
+    connect(done_button_, &QToolButton::clicked, this, [this] { send_command(k_command_ok); });
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameStyle(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(false);
+    client_ = new QWidget;
+    scroll_->setWidget(client_);
+
+    items_ = build_dialog_items(template_, client_, [this](std::uint16_t id, ItemNotice notice) {
+        send_command(id, notice);
+    });
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        place_item(items_[i], to_qrect(map_dialog_rect(template_.items[i].rect, base_)));
+    }
+    set_caption(QString::fromStdU16String(template_.caption));
+
+    const QRect own = template_rect_in_pixels();
+    resize(own.width(), own.height() + (title_bar_->isVisible() ? title_bar_height(screen_) : 0));
+}
+
+Dialog::~Dialog() = default;
+
+QRect Dialog::template_rect_in_pixels() const {
+    return to_qrect(map_dialog_rect(template_.rect, base_));
+}
+
+QWidget* Dialog::item(std::uint16_t id) const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (template_.items[i].id == id && id != res::k_no_item_id) {
+            return items_[i];
+        }
+    }
+    return nullptr;
+}
+
+QWidget* Dialog::item_at(std::size_t index) const {
+    return index < items_.size() ? items_[index] : nullptr;
+}
+
+int Dialog::client_width() const {
+    const int width = full_screen_ ? screen_.width : this->width();
+    if (screen_.landscape()) {
+        return width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    }
+    return width;
+}
+
+void Dialog::set_full_screen(bool full_screen) {
+    full_screen_ = full_screen;
+    if (full_screen) {
+        resize(screen_.width, screen_.height);
+    }
+    lay_out_frame();
+}
+
+void Dialog::show_done_button(bool shown) { done_button_->setVisible(shown); }
+
+void Dialog::set_caption(const QString& caption) {
+    title_label_->setText(caption);
+    setWindowTitle(caption);
+}
+
+QString Dialog::caption() const { return title_label_->text(); }
+
+MenuBar* Dialog::set_menu_bar(std::unique_ptr<MenuBar> bar) {
+    delete menu_bar_;
+    menu_bar_ = bar.release();
+    if (menu_bar_) {
+        menu_bar_->setParent(this);
+        menu_bar_->show();
+    }
+    lay_out_frame();
+    return menu_bar_;
+}
+
+void Dialog::send_command(std::uint16_t id, ItemNotice notice) {
+    if (procedure_.command && procedure_.command(*this, id, notice)) {
+        return;
+    }
+    if (notice == ItemNotice::clicked && (id == k_command_ok || id == k_command_cancel)) {
+        done(id);
+    }
+}
+
+void Dialog::accept() { send_command(k_command_ok); }
+void Dialog::reject() { send_command(k_command_cancel); }
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    lay_out_frame();
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    place_over_owner();
+    QDialog::showEvent(event);
+}
+
+void Dialog::lay_out_frame() {
+    int top = 0;
+    if (title_bar_->isVisibleTo(this)) {
+        title_bar_->setGeometry(0, 0, width(), title_bar_height(screen_));
+        top = title_bar_height(screen_);
+    }
+    int bottom = height();
+    if (menu_bar_) {
+        bottom -= menu_bar_->height();
+        menu_bar_->setGeometry(0, bottom, width(), menu_bar_->height());
+    }
+    scroll_->setGeometry(0, top, width(), std::max(0, bottom - top));
+    int content_bottom = 0;
+    for (const QWidget* widget : items_) {
+        content_bottom = std::max(content_bottom, widget->geometry().bottom() + 1);
+    }
+    content_bottom += 4 * base_.y / 8;
+    client_->resize(std::min(client_width(), width()),
+                    std::max(content_bottom, scroll_->height()));
+}
+
+void Dialog::place_over_owner() {
+    QWidget* owner = parentWidget();
+    if (!owner) {
+        return;
+    }
+    QPoint origin = owner->mapToGlobal(QPoint(0, 0));
+    if (!full_screen_) {
+        const QRect own = template_rect_in_pixels();
+        origin += QPoint(own.left(), own.top());
+    }
+    move(origin);
+}
+
+}  // namespace tarvo::ui

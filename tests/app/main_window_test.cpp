@@ -1,0 +1,149 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/placeholder_page.h"
+#include "app/settings/settings.h"
+#include "platform/draw/qt_image.h"
+#include "platform/resources/language.h"
+#include "support/temp_folder.h"
+
+namespace tarvo::app {
+namespace {
+
+// A page that counts what reaches it.
+class CountingPage : public PlaceholderPage {
+  public:
+    using PlaceholderPage::PlaceholderPage;
+    void on_tick() override { ++ticks; }
+    void on_fix_changed() override { ++fixes; }
+    void on_status_changed() override { ++statuses; }
+    void zoom_in() override { ++zooms; }
+    void on_tap_and_hold(int, int) override { ++holds; }
+    void on_pen_down(int x, int) override { downs.push_back(x); }
+    void on_pen_up(int, int) override { ++ups; }
+    void on_command(int id) override { commands.push_back(id); }
+
+    int ticks = 0, fixes = 0, statuses = 0, zooms = 0, holds = 0, ups = 0;
+    std::vector<int> downs, commands;
+};
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest() {
+        platform::use_language_modules(platform::LanguageModules::builtin());
+        settings::open_settings();
+    }
+    ~MainWindowTest() override { settings::close_settings(); }
+
+    void press(int key, bool release = true) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &down);
+        if (release) {
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &up);
+        }
+    }
+
+    test::TempHome home;
+    CountingPage map{2200, true}, gauges{2201, true}, compass{2202}, satellites{2203};
+    std::unique_ptr<MainWindow> window = [this] {
+        auto w = std::make_unique<MainWindow>(
+            DeviceScreen{}, std::vector<Pane*>{&map, &gauges, &compass, &satellites});
+        w->pages().create_pages();
+        w->pages().restore_current_page();
+        w->show();
+        return w;
+    }();
+};
+
+TEST_F(MainWindowTest, MenuBarFollowsItsResource) {
+    ASSERT_TRUE(window->has_menu_bar());
+    std::vector<QString> tips;
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        tips.push_back(b->toolTip());
+    }
+    ASSERT_EQ(tips.size(), 7u);                            // ten entries less three separators
+    EXPECT_EQ(tips[3], QString::fromUtf16(u"Увеличить"));  // cut at the tab
+    EXPECT_TRUE(tips[0].isEmpty());                        // drop-downs have none
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf16(u"Карта"));
+}
+
+TEST_F(MainWindowTest, ArrowsSwitchPagesAndZoom) {
+    press(Qt::Key_Right);
+    EXPECT_EQ(window->pages().current_index(), 1u);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(window->pages().current_index(), 3u);
+    press(Qt::Key_Up);  // reaches the page even though its zoom items are grey
+    EXPECT_EQ(settings::get_dword(u"Page", 0), 3u);
+    press(Qt::Key_Right);
+    press(Qt::Key_Up);
+    EXPECT_EQ(map.zooms, 1);
+}
+
+TEST_F(MainWindowTest, ShortActionPressTogglesFullScreen) {
+    press(Qt::Key_Return);
+    EXPECT_TRUE(window->full_screen());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(window->full_screen());
+}
+
+TEST_F(MainWindowTest, HoldingActionForASecondSavesAPointInstead) {
+    int saved = 0;
+    window->set_save_point_source([] { return PendingSavePoint{false, 37.5f, 55.75f, 0, 150}; });
+    window->set_save_point_sink([&](const PendingSavePoint& p) {
+        ++saved;
+        EXPECT_EQ(p.x_degrees, 37.5f);
+        EXPECT_EQ(p.altitude, 150.0f);
+    });
+    press(Qt::Key_Return, false);
+    QTest::qWait(1200);
+    EXPECT_EQ(saved, 1);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &up);
+    EXPECT_FALSE(window->full_screen());
+}
+
+TEST_F(MainWindowTest, NoticesReachTheCurrentPageOnce) {
+    std::vector<gps::GpsNotice> handled;
+    window->set_notice_handled([&](gps::GpsNotice k) { handled.push_back(k); });
+    window->post_notice(gps::GpsNotice::fix);
+    window->post_notice(gps::GpsNotice::status);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(map.fixes, 1);
+    EXPECT_EQ(map.statuses, 1);
+    EXPECT_EQ(handled.size(), 2u);
+}
+
+TEST_F(MainWindowTest, TickPausesWhileTheStylusIsCaptured) {
+    window->capture_pen(10, 10);
+    QTest::qWait(2200);
+    EXPECT_EQ(map.ticks, 0);
+    window->release_pen();
+    QTest::qWait(2200);
+    EXPECT_EQ(map.ticks, 1);
+}
+
+TEST_F(MainWindowTest, CommandsWithoutAHandlerGoToThePage) {
+    window->run_command(40039);
+    window->run_command(2003);  // a page command: handled by the window
+    EXPECT_EQ(map.commands, std::vector<int>{40039});
+    EXPECT_EQ(window->pages().current_index(), 3u);
+}
+
+TEST_F(MainWindowTest, PicturesOfBothScales) {
+    window->render_page();
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.width(), 240);
+    EXPECT_EQ(shot.height(), 320);
+    shot.save(QString::fromStdString(std::string(TARVO_BINARY_DIR) + "/main_window_240x320.png"));
+}
+
+}  // namespace
+}  // namespace tarvo::app
