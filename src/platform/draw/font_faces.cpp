@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -27,14 +28,33 @@ constexpr Substitution k_substitutions[] = {
     {"Century Gothic", {"URW Gothic", "DejaVu Sans"}},
 };
 
-// A font's character height at pixel size 100 divided by its cell height:
-// turns a cell height into a pixel size.
-double em_per_cell(const QFont& font) {
+struct CellShare {
+    double ascent;  // per pixel of character height
+    double descent;
+};
+
+// The cell of the face in parts of its em: the Windows ascent and descent of
+// the OS/2 table when the face has one, else what Qt measures.
+CellShare cell_share(const QFont& font) {
     QFont probe(font);
     probe.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(probe);
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    constexpr int k_win_ascent_offset = 74;
+    if (os2.size() >= k_win_ascent_offset + 4 && raw.unitsPerEm() > 0) {
+        const auto u16 = [&](int at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(os2[at])) << 8 |
+                   static_cast<unsigned char>(os2[at + 1]);
+        };
+        const double em = raw.unitsPerEm();
+        const double ascent = u16(k_win_ascent_offset) / em;
+        const double descent = u16(k_win_ascent_offset + 2) / em;
+        if (ascent + descent > 0) {
+            return CellShare{ascent, descent};
+        }
+    }
     const QFontMetricsF metrics(probe);
-    const double cell = metrics.ascent() + metrics.descent();
-    return cell > 0 ? 100.0 / cell : 1.0;
+    return CellShare{metrics.ascent() / 100.0, metrics.descent() / 100.0};
 }
 
 }  // namespace
@@ -57,6 +77,13 @@ void install_font_stand_ins() {
     });
 }
 
+FontCell font_cell(const QFont& font) {
+    const CellShare share = cell_share(font);
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    return FontCell{static_cast<int>(std::lround(share.ascent * pixels)),
+                    static_cast<int>(std::lround(share.descent * pixels))};
+}
+
 QFont to_qt_font(const Font& font) {
     install_font_stand_ins();
     QFont result(QString::fromUtf16(font.face.data(), static_cast<qsizetype>(font.face.size())));
@@ -75,7 +102,9 @@ QFont to_qt_font(const Font& font) {
     if (font.height < 0) {
         pixels = -font.height;
     } else if (font.height > 0) {
-        pixels = std::max(1, static_cast<int>(std::lround(font.height * em_per_cell(result))));
+        const CellShare share = cell_share(result);
+        const double cell = share.ascent + share.descent;
+        pixels = std::max(1, static_cast<int>(std::lround(font.height / cell)));
     }
     result.setPixelSize(pixels);
 

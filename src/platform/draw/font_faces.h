@@ -14,6 +14,15 @@ namespace tarvo::platform {
 // Registers the stand-ins once per process; later calls do nothing.
 void install_font_stand_ins();
 
+// A font's cell as the handheld measured it: ascent and descent from the
+// face's Windows metrics (which Qt does not use for every face), in pixels.
+struct FontCell {
+    int ascent = 0;
+    int descent = 0;
+    int height() const { return ascent + descent; }
+};
+FontCell font_cell(const QFont& font);
+
 // The Qt font for a font description, sizes resolved to pixels the way the
 // handheld resolved them. Rotation is left to the caller.
 QFont to_qt_font(const Font& font);

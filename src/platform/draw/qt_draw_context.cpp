@@ -29,15 +29,16 @@ QString qt_text(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QPen qt_pen(const Pen& pen) {
+// Lines leave out their last pixel, as the handheld's did; outlines of
+// closed shapes need square ends to reach their corners.
+QPen qt_pen(const Pen& pen, bool for_lines) {
     if (pen.style == PenStyle::null) {
         return QPen(Qt::NoPen);
     }
     const int width = std::max(1, pen.width);
     QPen result(qt_colour(pen.colour), width);
-    // One-pixel lines leave out their last pixel, as the handheld's did;
-    // wide pens have round ends and joins.
-    result.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+    // Wide pens have round ends and joins.
+    result.setCapStyle(width > 1 ? Qt::RoundCap : for_lines ? Qt::FlatCap : Qt::SquareCap);
     result.setJoinStyle(width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
     const QList<qreal>* pattern = pen.style == PenStyle::dash  ? &k_dash_pattern
                                   : pen.style == PenStyle::dot ? &k_dot_pattern
@@ -49,7 +50,6 @@ QPen qt_pen(const Pen& pen) {
             scaled << std::max<qreal>(1.0, length / width);
         }
         result.setDashPattern(scaled);
-        result.setCapStyle(Qt::FlatCap);
     }
     return result;
 }
@@ -90,6 +90,7 @@ struct ResolvedFont {
     Font key;  // rotation cleared: every angle of a family shares one entry
     QFont font;
     QFontMetrics metrics;
+    FontCell cell;
 };
 
 constexpr std::size_t k_font_cache_size = 32;
@@ -113,6 +114,24 @@ struct QtDrawContext::State {
     Point viewport_origin;
     bool smoothing = false;
 
+    QPen line_pen;
+    QPen shape_pen;
+    bool lines_pen_set = false;
+
+    void select_qt_pen() {
+        line_pen = qt_pen(pen, true);
+        shape_pen = qt_pen(pen, false);
+        painter.setPen(shape_pen);
+        lines_pen_set = false;
+        apply_background();
+    }
+    void use_pen(bool for_lines) {
+        if (for_lines != lines_pen_set) {
+            painter.setPen(for_lines ? line_pen : shape_pen);
+            lines_pen_set = for_lines;
+        }
+    }
+
     std::vector<ResolvedFont> fonts;  // most recently used last
     std::size_t current_font = 0;
     std::vector<QPoint> points;
@@ -133,7 +152,7 @@ struct QtDrawContext::State {
             fonts.erase(fonts.begin());
         }
         QFont qt_font = to_qt_font(key);
-        fonts.push_back(ResolvedFont{key, qt_font, QFontMetrics(qt_font)});
+        fonts.push_back(ResolvedFont{key, qt_font, QFontMetrics(qt_font), font_cell(qt_font)});
         current_font = fonts.size() - 1;
     }
 
@@ -145,9 +164,13 @@ struct QtDrawContext::State {
                                brush_origin.y - viewport_origin.y);
     }
 
+    // Only the gaps of dashed pens show the background: the painter's own
+    // opaque mode also changes how it rasterises solid outlines, so it is on
+    // only while a dashed pen is selected. Text fills its own background.
     void apply_background() {
-        painter.setBackgroundMode(background_mode == BackgroundMode::opaque ? Qt::OpaqueMode
-                                                                            : Qt::TransparentMode);
+        const bool gaps = background_mode == BackgroundMode::opaque &&
+                          (pen.style == PenStyle::dash || pen.style == PenStyle::dot);
+        painter.setBackgroundMode(gaps ? Qt::OpaqueMode : Qt::TransparentMode);
         painter.setBackground(QBrush(qt_colour(background_colour)));
     }
 
@@ -199,7 +222,7 @@ QtDrawContext::QtDrawContext(Image& target) : state_(std::make_unique<State>(tar
     s.resolve_font();
     if (s.painter.isActive()) {
         s.painter.setRenderHint(QPainter::TextAntialiasing, true);
-        s.painter.setPen(qt_pen(s.pen));
+        s.select_qt_pen();
         s.painter.setBrush(qt_brush(s.brush));
         s.painter.setFont(s.resolved_font().font);
         s.apply_background();
@@ -217,7 +240,7 @@ Pen QtDrawContext::select_pen(const Pen& pen) {
     State& s = *state_;
     Pen previous = std::exchange(s.pen, pen);
     if (s.painter.isActive()) {
-        s.painter.setPen(qt_pen(pen));
+        s.select_qt_pen();
     }
     return previous;
 }
@@ -332,6 +355,7 @@ void QtDrawContext::rectangle(const Rect& rect) {
         return;
     }
     ShapeScope scope(s.painter, s.pen_mode, s.smoothing);
+    s.use_pen(false);
     s.painter.drawRect(shape_box(r));
 }
 
@@ -342,6 +366,7 @@ void QtDrawContext::ellipse(const Rect& rect) {
         return;
     }
     ShapeScope scope(s.painter, s.pen_mode, s.smoothing);
+    s.use_pen(false);
     s.painter.drawEllipse(shape_box(r));
 }
 
@@ -352,6 +377,7 @@ void QtDrawContext::polygon(std::span<const Point> points) {
     }
     const QPoint* qt_points = s.qt_points(points);
     ShapeScope scope(s.painter, s.pen_mode, s.smoothing);
+    s.use_pen(false);
     s.painter.drawPolygon(qt_points, static_cast<int>(points.size()), Qt::OddEvenFill);
 }
 
@@ -362,6 +388,7 @@ void QtDrawContext::polyline(std::span<const Point> points) {
     }
     const QPoint* qt_points = s.qt_points(points);
     ShapeScope scope(s.painter, s.pen_mode, s.smoothing);
+    s.use_pen(true);
     s.painter.drawPolyline(qt_points, static_cast<int>(points.size()));
 }
 
@@ -440,9 +467,10 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
     if (flags & DT_EXPANDTABS) {
         shown.replace(u'\t', QStringLiteral("        "));
     }
-    const QFontMetrics& metrics = s.resolved_font().metrics;
+    const ResolvedFont& resolved = s.resolved_font();
+    const QFontMetrics& metrics = resolved.metrics;
     const std::vector<TextLine> lines = lay_out_lines(shown, flags, rect.width(), metrics);
-    const int line_height = metrics.height();
+    const int line_height = resolved.cell.height();
     const int total_height = line_height * static_cast<int>(lines.size());
 
     if (flags & DT_CALCRECT) {
@@ -467,7 +495,6 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
     }
     // The background is filled here, behind each line, so that it turns
     // with a rotated font.
-    s.painter.setBackgroundMode(Qt::TransparentMode);
     s.painter.setPen(qt_colour(s.text_colour));
 
     const int first_y = aligned_y(rect, total_height, flags);
@@ -488,15 +515,15 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
             s.painter.fillRect(QRect(x, y, line.width, line_height),
                                qt_colour(s.background_colour));
         }
-        s.painter.drawText(QPoint(x, y + metrics.ascent()), line.text);
+        s.painter.drawText(QPoint(x, y + resolved.cell.ascent), line.text);
     }
     s.painter.restore();
     return total_height;
 }
 
 Size QtDrawContext::text_extent(std::u16string_view text) {
-    const QFontMetrics& metrics = state_->resolved_font().metrics;
-    return Size{metrics.horizontalAdvance(qt_text(text)), metrics.height()};
+    const ResolvedFont& resolved = state_->resolved_font();
+    return Size{resolved.metrics.horizontalAdvance(qt_text(text)), resolved.cell.height()};
 }
 
 int QtDrawContext::text_fit(std::u16string_view text, int max_width) {
