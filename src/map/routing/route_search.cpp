@@ -217,8 +217,12 @@ bool RouteSearch::read_restrictions() {
         if (!restrict_edges_of(static_cast<std::int32_t>(r.from_node), r)) {
             return false;
         }
-        if (r.from_node == graph_.nodes[start_node_].second_number &&
-            !restrict_edges_of(start_node_, r)) {
+        // A start on the restriction's first road stands between its from
+        // node and its via node, on whichever side the road was digitised:
+        // the edge of the start that heads for the via node is bound.
+        const bool start_on_from_road = r.from_node == graph_.nodes[start_node_].second_number ||
+                                        (start_.next().known && r.from_node == start_.next().node);
+        if (start_on_from_road && !restrict_edges_of(start_node_, r)) {
             return false;
         }
     }

@@ -128,6 +128,24 @@ TEST(FindRoute, TurnRestrictionForcesTheOtherWay) {
     }
 }
 
+TEST(FindRoute, TurnRestrictionBindsAStartOnItsFirstRoadEitherWayItIsStored) {
+    // Road 1 stored from Q to P: the start's previous node is then Q itself,
+    // and its edge towards Q still arrives from P.
+    for (const bool q_first : {false, true}) {
+        RoadMapBuilder builder(4);
+        const auto road1 =
+            q_first ? builder.road({{10, 0, 1}, {0, 0, 0}}) : builder.road({{0, 0, 0}, {10, 0, 1}});
+        const auto road2 = builder.road({{10, 0, 1}, {10, 10, 2}});
+        builder.road({{0, 0, 0}, {0, 10, 3}});
+        builder.road({{0, 10, 3}, {10, 10, 2}});
+        builder.restrict(0, 1, 2, road1, road2);
+        const MapFilePtr map = builder.open();
+        std::vector<MapPoint> route;
+        ASSERT_TRUE(map->find_route(at(6, 0.5), at(10.5, 8), route)) << q_first;
+        EXPECT_TRUE(contains(route, at(0, 10))) << q_first << ": " << describe(route);
+    }
+}
+
 TEST(FindRoute, TurnRestrictionOnlyBindsArrivalsAlongItsFirstRoad) {
     // Arriving at Q from the south along another road, the turn to R along
     // road 2 stays open.
