@@ -15,7 +15,9 @@ namespace res = platform::resources;
 
 namespace {
 
-QRect to_qrect(const PixelRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+QRect to_qrect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
 
 // The device's navigation bar: white bold caption on dark blue.
 QWidget* make_title_bar(QWidget* parent, const DialogScreen& screen, QLabel*& label,
@@ -58,8 +60,7 @@ std::unique_ptr<Dialog> Dialog::create(std::uint32_t template_id, QWidget* owner
 
 std::unique_ptr<Dialog> Dialog::create_from(const res::DialogTemplate& dialog,
                                             std::uint32_t template_id, QWidget* owner,
-                                            DialogProcedure procedure,
-                                            const DialogScreen& screen) {
+                                            DialogProcedure procedure, const DialogScreen& screen) {
     std::unique_ptr<Dialog> created(
         new Dialog(dialog, template_id, owner, std::move(procedure), screen));
     if (created->procedure_.init) {
@@ -138,14 +139,18 @@ void Dialog::set_full_screen(bool full_screen) {
     lay_out_frame();
 }
 
-void Dialog::show_done_button(bool shown) { done_button_->setVisible(shown); }
+void Dialog::show_done_button(bool shown) {
+    done_button_->setVisible(shown);
+}
 
 void Dialog::set_caption(const QString& caption) {
     title_label_->setText(caption);
     setWindowTitle(caption);
 }
 
-QString Dialog::caption() const { return title_label_->text(); }
+QString Dialog::caption() const {
+    return title_label_->text();
+}
 
 MenuBar* Dialog::set_menu_bar(std::unique_ptr<MenuBar> bar) {
     delete menu_bar_;
@@ -167,8 +172,12 @@ void Dialog::send_command(std::uint16_t id, ItemNotice notice) {
     }
 }
 
-void Dialog::accept() { send_command(k_command_ok); }
-void Dialog::reject() { send_command(k_command_cancel); }
+void Dialog::accept() {
+    send_command(k_command_ok);
+}
+void Dialog::reject() {
+    send_command(k_command_cancel);
+}
 
 void Dialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
@@ -197,8 +206,7 @@ void Dialog::lay_out_frame() {
         content_bottom = std::max(content_bottom, widget->geometry().bottom() + 1);
     }
     content_bottom += 4 * base_.y / 8;
-    client_->resize(std::min(client_width(), width()),
-                    std::max(content_bottom, scroll_->height()));
+    client_->resize(std::min(client_width(), width()), std::max(content_bottom, scroll_->height()));
 }
 
 void Dialog::place_over_owner() {

@@ -32,7 +32,9 @@ namespace {
 
 const char* const k_class_property = "tarvo_item_class";
 
-QString qt_text(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString qt_text(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
 
 // A check box or radio button whose text wraps onto further lines, as
 // BS_MULTILINE asks; the whole item answers a tap, not only the first line.
@@ -58,14 +60,13 @@ class WrappingButton final : public Button {
         painter.drawPrimitive(
             is_check ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton,
             indicator_option);
-        const int gap = this->style()->pixelMetric(is_check ? QStyle::PM_CheckBoxLabelSpacing
-                                                            : QStyle::PM_RadioButtonLabelSpacing,
-                                                   &option, this);
+        const int gap = this->style()->pixelMetric(
+            is_check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+            &option, this);
         QRect text_rect = this->rect();
         text_rect.setLeft(indicator.right() + 1 + gap);
-        painter.setPen(this->palette().color(this->isEnabled() ? QPalette::Active
-                                                               : QPalette::Disabled,
-                                             QPalette::WindowText));
+        painter.setPen(this->palette().color(
+            this->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     }
 
@@ -139,7 +140,8 @@ QWidget* make_static(const res::DialogItem& item, BuildContext& context) {
         label = new QLabel(qt_text(item.text), context.parent);
     }
     label->setTextFormat(Qt::PlainText);
-    Qt::Alignment vertical = (item.style & style::ss_center_image) ? Qt::AlignVCenter : Qt::AlignTop;
+    Qt::Alignment vertical =
+        (item.style & style::ss_center_image) ? Qt::AlignVCenter : Qt::AlignTop;
     switch (kind) {
         case style::ss_center:
             label->setAlignment(Qt::AlignHCenter | vertical);
@@ -227,7 +229,8 @@ void show_read_only(QWidget* edit) {
 QWidget* make_edit(const res::DialogItem& item, BuildContext& context) {
     const std::uint16_t id = item.id;
     const bool read_only = item.style & style::es_readonly;
-    const bool framed = (item.style & style::ws_border) || (item.ex_style & style::ws_ex_client_edge);
+    const bool framed =
+        (item.style & style::ws_border) || (item.ex_style & style::ws_ex_client_edge);
     if (item.style & style::es_multiline) {
         auto* edit = new QPlainTextEdit(qt_text(item.text), context.parent);
         edit->setReadOnly(read_only);
@@ -253,8 +256,8 @@ QWidget* make_edit(const res::DialogItem& item, BuildContext& context) {
         edit->setEchoMode(QLineEdit::Password);
     }
     if (item.style & style::es_number) {
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
     if (item.style & style::es_center) {
         edit->setAlignment(Qt::AlignHCenter);
@@ -328,8 +331,8 @@ QWidget* make_tree_view(const res::DialogItem& item, BuildContext& context) {
 
 QWidget* make_trackbar(const res::DialogItem& item, BuildContext& context) {
     const std::uint16_t id = item.id;
-    auto* slider = new QSlider((item.style & style::tbs_vert) ? Qt::Vertical : Qt::Horizontal,
-                               context.parent);
+    auto* slider =
+        new QSlider((item.style & style::tbs_vert) ? Qt::Vertical : Qt::Horizontal, context.parent);
     if ((item.style & style::tbs_auto_ticks) && !(item.style & style::tbs_no_ticks)) {
         slider->setTickPosition((item.style & style::tbs_both) ? QSlider::TicksBothSides
                                                                : QSlider::TicksBelow);

@@ -24,8 +24,8 @@ std::uint32_t static_kind(const res::DialogItem& item) {
 
 }  // namespace
 
-std::vector<ItemPlacement> plan_dialog_width(const res::DialogTemplate& dialog,
-                                             int available_width, DialogBaseUnits base) {
+std::vector<ItemPlacement> plan_dialog_width(const res::DialogTemplate& dialog, int available_width,
+                                             DialogBaseUnits base) {
     std::vector<ItemPlacement> placements;
     for (std::size_t i = 0; i < dialog.items.size(); ++i) {
         const res::DialogItem& item = dialog.items[i];

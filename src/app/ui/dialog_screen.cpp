@@ -62,14 +62,15 @@ DialogScreen dialog_screen() {
     return *chosen_screen();
 }
 
-void set_dialog_screen(const DialogScreen& screen) { chosen_screen() = screen; }
+void set_dialog_screen(const DialogScreen& screen) {
+    chosen_screen() = screen;
+}
 
 QFont dialog_font(const platform::resources::DialogTemplate& dialog, const DialogScreen& screen) {
     install_stand_in_faces();
     const int points = dialog.font_size > 0 ? dialog.font_size : 8;
-    const QString face = dialog.font_face.empty()
-                             ? QStringLiteral("Tahoma")
-                             : QString::fromStdU16String(dialog.font_face);
+    const QString face = dialog.font_face.empty() ? QStringLiteral("Tahoma")
+                                                  : QString::fromStdU16String(dialog.font_face);
     QFont font(face);
     // Points at 96 pixels per inch, rounded as the system rounds font heights.
     font.setPixelSize((points * 96 * screen.scale_y + 36) / 72);
@@ -84,7 +85,11 @@ DialogBaseUnits dialog_base_units(const QFont& font) {
     return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-int title_bar_height(const DialogScreen& screen) { return 26 * screen.scale_y; }
-int menu_bar_height(const DialogScreen& screen) { return 26 * screen.scale_y; }
+int title_bar_height(const DialogScreen& screen) {
+    return 26 * screen.scale_y;
+}
+int menu_bar_height(const DialogScreen& screen) {
+    return 26 * screen.scale_y;
+}
 
 }  // namespace tarvo::ui

@@ -38,8 +38,7 @@ std::uint32_t run_file_dialog(QWidget* owner, Purpose purpose, std::u16string_vi
     dialog.setOption(QFileDialog::ReadOnly, purpose == Purpose::open);
     dialog.setAcceptMode(purpose == Purpose::open ? QFileDialog::AcceptOpen
                                                   : QFileDialog::AcceptSave);
-    dialog.setFileMode(purpose == Purpose::open ? QFileDialog::ExistingFile
-                                                : QFileDialog::AnyFile);
+    dialog.setFileMode(purpose == Purpose::open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList name_filters = qt_name_filters(filters);
     dialog.setNameFilters(name_filters);
 
@@ -52,7 +51,8 @@ std::uint32_t run_file_dialog(QWidget* owner, Purpose purpose, std::u16string_vi
     dialog.setDefaultSuffix(qt_suffix(start.default_extension));
     QObject::connect(&dialog, &QFileDialog::filterSelected,
                      [&dialog, &name_filters, &filters](const QString& chosen) {
-                         const auto index = static_cast<std::uint32_t>(name_filters.indexOf(chosen) + 1);
+                         const auto index =
+                             static_cast<std::uint32_t>(name_filters.indexOf(chosen) + 1);
                          if (const auto extension = extension_for_filter(filters, index)) {
                              dialog.setDefaultSuffix(qt_suffix(*extension));
                          }

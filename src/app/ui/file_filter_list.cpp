@@ -58,7 +58,7 @@ FileDialogStart file_dialog_start(const FileFilterList& filters, std::uint32_t s
 }
 
 std::optional<std::optional<std::u16string>> extension_for_filter(const FileFilterList& filters,
-                                                                   std::uint32_t index) {
+                                                                  std::uint32_t index) {
     if (index < 1 || index > filters.size()) {
         return std::nullopt;
     }

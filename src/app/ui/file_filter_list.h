@@ -18,8 +18,8 @@ inline constexpr std::uint32_t k_text_all_formats = 2276;
 
 // What a file format tells the dialogs about itself.
 struct FileFormatInfo {
-    std::uint32_t name_id = 0;                      // text id of its name
-    std::u16string pattern;                         // "*.trv"; empty for none
+    std::uint32_t name_id = 0;                        // text id of its name
+    std::u16string pattern;                           // "*.trv"; empty for none
     std::optional<std::u16string> default_extension;  // "trv"
     bool hidden = false;
 };
@@ -70,6 +70,6 @@ FileDialogStart file_dialog_start(const FileFilterList& filters, std::uint32_t s
 // The default extension after the user picked the one-based filter `index`;
 // nothing when the index is outside 1 … size (the extension stays as it was).
 std::optional<std::optional<std::u16string>> extension_for_filter(const FileFilterList& filters,
-                                                                   std::uint32_t index);
+                                                                  std::uint32_t index);
 
 }  // namespace tarvo::ui

@@ -23,7 +23,9 @@ QPixmap load_app_icon(std::uint32_t id) {
     return QPixmap::fromImage(decode(platform::find_icon_image(id)));
 }
 
-QImage load_app_bitmap(std::uint32_t id) { return decode(platform::find_bitmap_image(id)); }
+QImage load_app_bitmap(std::uint32_t id) {
+    return decode(platform::find_bitmap_image(id));
+}
 
 QPixmap load_scaled_icon(std::uint32_t id, int scale_x, int scale_y) {
     if (scale_x <= 1) {

@@ -18,7 +18,9 @@ constexpr int k_link_capacity = 256;
 // local file.
 constexpr std::array k_link_schemes = {"http:", "ftp:", "mailto:"};
 
-void open_with_desktop(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+void open_with_desktop(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
 
 }  // namespace
 
@@ -57,8 +59,7 @@ void link_static_texts(Dialog& dialog, std::function<void(const QString& url)> o
         label->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>")
                            .arg(url.toHtmlEscaped(), url.toHtmlEscaped()));
         label->setOpenExternalLinks(false);
-        QObject::connect(label, &QLabel::linkActivated,
-                         [open, url](const QString&) { open(url); });
+        QObject::connect(label, &QLabel::linkActivated, [open, url](const QString&) { open(url); });
     }
 }
 

@@ -21,7 +21,11 @@ QString cut(std::u16string text, std::size_t capacity) {
 
 void list_insert_column(QTreeWidget& list, int index, std::uint32_t text_id) {
     QTreeWidgetItem* header = list.headerItem();
-    const int count = list.columnCount();
+    // A fresh QTreeWidget has one untitled column; a list view starts with none.
+    const char* const given = "tarvo_list_columns";
+    const bool untitled = list.columnCount() == 1 && !list.property(given).isValid();
+    list.setProperty(given, true);
+    const int count = untitled ? 0 : list.columnCount();
     const int at = std::clamp(index, 0, count);
     QStringList labels;
     for (int i = 0; i < count; ++i) {
@@ -81,8 +85,7 @@ std::optional<std::intptr_t> list_item_parameter(const QTreeWidget& list, int it
     return static_cast<std::intptr_t>(row->data(0, k_parameter_role).toLongLong());
 }
 
-std::u16string list_item_text(const QTreeWidget& list, int item, int column,
-                              std::size_t capacity) {
+std::u16string list_item_text(const QTreeWidget& list, int item, int column, std::size_t capacity) {
     const QTreeWidgetItem* row = list.topLevelItem(item);
     if (!row) {
         return {};

@@ -88,6 +88,8 @@ void close_progress() {
     progress().cancel = nullptr;
 }
 
-Dialog* progress_dialog() { return progress().dialog.get(); }
+Dialog* progress_dialog() {
+    return progress().dialog.get();
+}
 
 }  // namespace tarvo::ui

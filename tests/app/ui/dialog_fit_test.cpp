@@ -24,13 +24,13 @@ res::DialogTemplate narrow_template() {
     res::DialogTemplate dialog;
     dialog.rect = {0, 0, 137, 160};
     dialog.items = {
-        item(u"STATIC", 1202, k_static_icon, {58, 6, 21, 20}),       // centred icon
-        item(u"EDIT", 1001, 0, {4, 30, 129, 12}),                    // margins 4 and 4
-        item(u"BUTTON", 1188, 0, {4, 50, 62, 14}),                   // left half
-        item(u"BUTTON", 1187, 0, {71, 50, 62, 14}),                  // right half
+        item(u"STATIC", 1202, k_static_icon, {58, 6, 21, 20}),  // centred icon
+        item(u"EDIT", 1001, 0, {4, 30, 129, 12}),               // margins 4 and 4
+        item(u"BUTTON", 1188, 0, {4, 50, 62, 14}),              // left half
+        item(u"BUTTON", 1187, 0, {71, 50, 62, 14}),             // right half
         item(u"static", res::k_no_item_id, k_static_black_frame, {4, 68, 129, 62}),
-        item(u"STATIC", 1003, 1, {8, 72, 122, 10}),                  // off by one: still fits
-        item(u"STATIC", 1004, 1, {8, 84, 119, 10}),                  // off by two: stays
+        item(u"STATIC", 1003, 1, {8, 72, 122, 10}),  // off by one: still fits
+        item(u"STATIC", 1004, 1, {8, 84, 119, 10}),  // off by two: stays
     };
     return dialog;
 }
@@ -68,7 +68,8 @@ TEST(FitDialogWidth, CentredIconStaysCentredAtAnyWidth) {
     };
     const Case cases[] = {{240, {6, 13}}, {320, {6, 13}}, {480, {12, 26}}, {640, {12, 26}}};
     for (const Case& c : cases) {
-        const std::vector<ItemPlacement> plan = plan_dialog_width(narrow_template(), c.width, c.base);
+        const std::vector<ItemPlacement> plan =
+            plan_dialog_width(narrow_template(), c.width, c.base);
         ASSERT_FALSE(plan.empty());
         const ItemPlacement& icon = plan.front();
         EXPECT_EQ(icon.index, 0u);

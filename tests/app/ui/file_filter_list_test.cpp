@@ -24,7 +24,9 @@ std::vector<FileFormatInfo> formats() {
     };
 }
 
-std::u16string name(std::uint32_t id) { return platform::load_string(id); }
+std::u16string name(std::uint32_t id) {
+    return platform::load_string(id);
+}
 
 TEST(FileFilterList, OpenListStartsWithAllFormats) {
     platform::use_language_modules(platform::LanguageModules::builtin());
@@ -72,8 +74,7 @@ TEST(FileDialogStart, RememberedFilterAndItsExtension) {
     };
     const Case cases[] = {
         {0, 1, std::nullopt},  // all formats
-        {1, 2, u"trv"},
-        {2, 3, u"gdb"},
+        {1, 2, u"trv"},         {2, 3, u"gdb"},
         {3, 4, std::nullopt},  // beyond the list: passed on, no extension
         {77, 78, std::nullopt},
     };
