@@ -5,7 +5,11 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/crash_warning.h"
 #include "app/main_window.h"
+#include "app/messages/message_box.h"
+#include "app/messages/message_handler.h"
+#include "app/messages/program_caption.h"
 #include "app/placeholder_page.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
@@ -16,6 +20,7 @@
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
 #include "platform/draw/font_faces.h"
+#include "platform/faults/fault_guard.h"
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
@@ -48,6 +53,27 @@ void add_receiver_commands(MainWindow& window) {
         command::connect_gps, [] { gps::toggleScanning(); }, {}, [] { return gps::isScanning(); });
 }
 
+// Fault reports reach the user as the program's error boxes.
+void report_fault(std::u16string_view report, std::uintptr_t) {
+    messages::present_message(messages::BoxKind::error, nullptr, report);
+}
+
+// Every message the window thread dispatches runs inside the window guard:
+// a fault there is reported, "SafeExit" stays false and the process ends
+// with 3.
+class GuardedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool handled = false;
+        faults::guard_window_message([&] { handled = QApplication::notify(receiver, event); },
+                                     report_fault);
+        return handled;
+    }
+};
+
+int run(std::uint32_t start);
+
 }  // namespace
 
 unsigned startup_duration() {
@@ -56,7 +82,13 @@ unsigned startup_duration() {
 
 int run_program(int argc, char** argv) {
     const std::uint32_t start = platform::tick_count();
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
+    return faults::guard_program([start] { return run(start); }, report_fault);
+}
+
+namespace {
+
+int run(std::uint32_t start) {
     const CommandLine line = CommandLine::parse(joined_arguments());
 
     const auto instance = SingleInstance::claim(line.is_restart());
@@ -65,7 +97,12 @@ int run_program(int argc, char** argv) {
     }
     const DeviceScreen screen = DeviceScreen::from_environment();
     platform::select_language();
+    messages::load_program_caption();
+    messages::install_message_handler();
     settings::open_settings();
+    if (!settings::get_bool(u"SafeExit", true)) {
+        show_crash_warning();
+    }
     settings::set_bool(u"SafeExit", false);
     platform::install_font_stand_ins();
 
@@ -80,6 +117,7 @@ int run_program(int argc, char** argv) {
         settings::close_settings();
         return 1;
     }
+    messages::set_main_window(&window);
     instance->on_raise_request([&window] {
         window.showNormal();
         window.raise();
@@ -108,8 +146,11 @@ int run_program(int argc, char** argv) {
     gps::stopScanning();
     gps::gps_state().setNoticeSink(nullptr);
     window.pages().destroy_pages();
+    messages::set_main_window(nullptr);
     settings::close_settings();
     return code;
 }
+
+}  // namespace
 
 }  // namespace tarvo::app

@@ -1,0 +1,39 @@
+#include "app/crash_warning.h"
+
+#include "app/messages/message_box.h"
+#include "app/settings/settings.h"
+#include "app/ui/dialog_run.h"
+#include "platform/faults/fault_report_file.h"
+
+namespace tarvo::app {
+
+namespace {
+
+constexpr std::uint16_t k_reset_button = 1193;
+constexpr std::uint32_t k_reset_question = 2126;
+
+}  // namespace
+
+void show_crash_warning() {
+    if (const auto report = faults::take_fault_report()) {
+        messages::present_message(messages::BoxKind::error, nullptr, report->report);
+    }
+    ui::DialogProcedure procedure;
+    procedure.init = [](ui::Dialog& dialog) {
+        ui::init_dialog(dialog, true, true, false);
+        ui::fit_dialog_width(dialog, dialog.template_id());
+    };
+    procedure.command = [](ui::Dialog&, std::uint16_t id, ui::ItemNotice) {
+        if (id != k_reset_button) {
+            return false;  // OK, Done: start-up goes on
+        }
+        // The dialog stays open: the user continues with OK or Done.
+        if (messages::ask_yes_no(nullptr, k_reset_question)) {
+            settings::reset_all();
+        }
+        return true;
+    };
+    ui::run_dialog(102, nullptr, std::move(procedure));
+}
+
+}  // namespace tarvo::app
