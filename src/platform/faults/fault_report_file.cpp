@@ -24,13 +24,13 @@ struct FixedText {
     bool overflow = false;
 
     void append(std::string_view s) {
-        if (length + s.size() >= capacity) {
+        // Always one byte short of the capacity: what is written can be read.
+        if (s.size() >= capacity - length) {
             overflow = true;
             return;
         }
         std::memcpy(out + length, s.data(), s.size());
         length += s.size();
-        out[length] = '\0';
     }
 
     void append_number(std::uint32_t value) {
@@ -111,7 +111,7 @@ std::size_t compose_stored_report(GuardKind guard, std::uint32_t extra, std::str
 }
 
 std::optional<StoredFaultReport> parse_stored_report(platform::ByteView bytes) {
-    if (bytes.size() > k_stored_report_capacity) {
+    if (bytes.size() >= k_stored_report_capacity) {
         return std::nullopt;
     }
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -127,6 +127,10 @@ std::optional<StoredFaultReport> parse_stored_report(platform::ByteView bytes) {
     const auto guard = guard_from_name(*guard_text);
     const auto extra = parse_number(*extra_text);
     if (!guard || !extra) {
+        return std::nullopt;
+    }
+    // The handler ends the file with a line break; without it the file was cut.
+    if (!rest.ends_with('\n')) {
         return std::nullopt;
     }
     while (rest.ends_with('\n')) {

@@ -22,13 +22,14 @@ struct StoredFaultReport {
     std::u16string report;
 };
 
-// Longest file a start-up accepts; anything longer is not ours.
+// Room for one stored report; a start-up accepts files shorter than this.
 inline constexpr std::size_t k_stored_report_capacity = 1024;
 
 std::u16string fault_report_path();
 
-// The file's bytes for one report, written without allocating (a signal
-// handler calls it). Returns the length, or 0 when it does not fit.
+// The file's bytes for one report (not zero-terminated), written without
+// allocating: a signal handler calls it. Returns the length, or 0 when it
+// does not fit.
 std::size_t compose_stored_report(GuardKind guard, std::uint32_t extra, std::string_view report,
                                   char* out, std::size_t capacity);
 

@@ -16,24 +16,35 @@
 namespace tarvo::messages {
 namespace {
 
-// Acts on the box once it is up, as the user would.
-void when_box_shows(std::function<void(QMessageBox&)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            act(*box);
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
-}
+// Acts on the next box once it is up, as the user would.
+class BoxAnswerer {
+  public:
+    BoxAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                act_(*box);
+            }
+        });
+    }
+
+    void when_box_shows(std::function<void(QMessageBox&)> act) {
+        act_ = std::move(act);
+        timer_.start();
+    }
+
+  private:
+    QTimer timer_;
+    std::function<void(QMessageBox&)> act_;
+};
 
 TEST(QtMessageBox, ShowsCaptionTextAndIcon) {
+    BoxAnswerer user;
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    when_box_shows([&](QMessageBox& box) {
+    user.when_box_shows([&](QMessageBox& box) {
         caption = box.windowTitle();
         text = box.text();
         icon = box.icon();
@@ -46,20 +57,22 @@ TEST(QtMessageBox, ShowsCaptionTextAndIcon) {
 }
 
 TEST(QtMessageBox, QuestionIsYesOnlyWhenYesWasChosen) {
+    BoxAnswerer user;
     const MessageBoxRequest question{BoxKind::question, nullptr, u"c", u"?"};
-    when_box_shows([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    user.when_box_shows([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     EXPECT_TRUE(show_qt_message_box(question));
-    when_box_shows([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    user.when_box_shows([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
     EXPECT_FALSE(show_qt_message_box(question));
-    when_box_shows([](QMessageBox& box) { box.close(); });
+    user.when_box_shows([](QMessageBox& box) { box.close(); });
     EXPECT_FALSE(show_qt_message_box(question));
-    when_box_shows([](QMessageBox& box) { box.reject(); });
+    user.when_box_shows([](QMessageBox& box) { box.reject(); });
     EXPECT_FALSE(show_qt_message_box(question));
 }
 
 TEST(QtMessageBox, AReaderThreadsBoxRunsOnTheWindowThread) {
+    BoxAnswerer user;
     test::TempHome home;
-    when_box_shows([](QMessageBox& box) {
+    user.when_box_shows([](QMessageBox& box) {
         EXPECT_EQ(box.thread(), QApplication::instance()->thread());
         box.button(QMessageBox::Yes)->click();
     });

@@ -54,6 +54,7 @@ TEST(StoredFaultReport, RejectsBytesThatAreNotAReport) {
         "tarvo fault report\nguard: window\nextra: 99999999999\nreport\n",
         "tarvo fault report\nguard: window\nextra: 0\nbad \x01 byte\n",
         "tarvo fault report\nguard: window\nextra: 0\n\xd0\x9f\n",
+        "tarvo fault report\nguard: window\nextra: 0\ncut short",
         "TARVO FAULT REPORT\nguard: window\nextra: 0\nreport\n",
         good + std::string(k_stored_report_capacity, 'a'),
     };
@@ -61,6 +62,17 @@ TEST(StoredFaultReport, RejectsBytesThatAreNotAReport) {
     for (const std::string& bytes : damaged) {
         EXPECT_FALSE(parse_stored_report(bytes_of(bytes))) << bytes.substr(0, 80);
     }
+}
+
+TEST(StoredFaultReport, AcceptsFilesUpToOneByteShortOfTheCapacity) {
+    const std::string head = "tarvo fault report\nguard: program\nextra: 0\n";
+    const std::string longest =
+        head + std::string(k_stored_report_capacity - 2 - head.size(), 'a') + "\n";
+    const auto stored = parse_stored_report(bytes_of(longest));
+    ASSERT_TRUE(stored);
+    EXPECT_GT(composed(stored->guard, stored->extra, platform::to_utf8(stored->report)).size(), 0u);
+    const std::string too_long = longest.substr(0, longest.size() - 1) + "a\n";
+    EXPECT_FALSE(parse_stored_report(bytes_of(too_long)));
 }
 
 TEST(StoredFaultReport, TakingReadsOnceAndRemovesTheFile) {
