@@ -134,9 +134,21 @@ struct QtDrawContext::State {
 
     std::vector<ResolvedFont> fonts;  // most recently used last
     std::size_t current_font = 0;
+    bool font_resolved = false;
     std::vector<QPoint> points;
 
-    const ResolvedFont& resolved_font() const { return fonts[current_font]; }
+    // Fonts are resolved when text is first drawn or measured: contexts that
+    // only copy images never touch the font machinery.
+    const ResolvedFont& resolved_font() {
+        if (!font_resolved) {
+            resolve_font();
+            font_resolved = true;
+            if (painter.isActive()) {
+                painter.setFont(fonts[current_font].font);
+            }
+        }
+        return fonts[current_font];
+    }
 
     void resolve_font() {
         Font key = font;
@@ -211,7 +223,6 @@ class ShapeScope {
 };
 
 QtDrawContext::QtDrawContext(Image& target) : state_(std::make_unique<State>(target)) {
-    install_font_stand_ins();
     State& s = *state_;
     s.font = system_font(1);
     s.brush = solid_brush(rgb(255, 255, 255));
@@ -219,12 +230,10 @@ QtDrawContext::QtDrawContext(Image& target) : state_(std::make_unique<State>(tar
     if (!image.isNull()) {
         s.painter.begin(&image);
     }
-    s.resolve_font();
     if (s.painter.isActive()) {
         s.painter.setRenderHint(QPainter::TextAntialiasing, true);
         s.select_qt_pen();
         s.painter.setBrush(qt_brush(s.brush));
-        s.painter.setFont(s.resolved_font().font);
         s.apply_background();
         s.apply_origins();
     }
@@ -257,10 +266,7 @@ Brush QtDrawContext::select_brush(const Brush& brush) {
 Font QtDrawContext::select_font(const Font& font) {
     State& s = *state_;
     Font previous = std::exchange(s.font, font);
-    s.resolve_font();
-    if (s.painter.isActive()) {
-        s.painter.setFont(s.resolved_font().font);
-    }
+    s.font_resolved = false;
     return previous;
 }
 
