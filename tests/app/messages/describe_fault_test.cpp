@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/faults/fault_report_file.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "recording_presenter.h"
 #include "support/temp_folder.h"
 
@@ -75,6 +77,41 @@ TEST(DescribeFault, ThePreviousRunsReportIsToldOnceAtTheNextStart) {
         EXPECT_EQ(take_previous_fault_message(), c.message);
         EXPECT_FALSE(take_previous_fault_message());
     }
+}
+
+int* volatile g_null_pointer = nullptr;
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) int read_through_null() {
+    return *g_null_pointer;
+}
+
+TEST(DescribeFault, ANullReadThatEndsTheProgramIsToldAtTheNextStart) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    test::TempHome home;
+    EXPECT_EXIT(faults::guard_program([] { return read_through_null(); }, report_program_fault),
+                ::testing::ExitedWithCode(255), "");
+    const std::optional<std::u16string> message = take_previous_fault_message();
+    ASSERT_TRUE(message);
+    const std::string text = platform::to_utf8(*message);
+    EXPECT_TRUE(text.starts_with("Программный сбой.\n\nInstruction at [0x")) << text;
+    EXPECT_TRUE(text.ends_with("]\nreads from\ninvalid address [0x00000000].\n(Build 25.5)"))
+        << text;
+}
+
+// The user reads the window's fault in a box before the process ends.
+TEST(DescribeFault, WindowGuardShowsText2010ThenEndsWithThree) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    test::TempHome home;
+    EXPECT_EXIT(
+        {
+            set_message_box_presenter([](const MessageBoxRequest& box) {
+                std::fprintf(stderr, "box: %s\n", platform::to_utf8(box.text).c_str());
+                return true;
+            });
+            faults::guard_window_message([] { throw std::runtime_error("bad page"); },
+                                         report_window_fault);
+        },
+        ::testing::ExitedWithCode(3), "box: Программный сбой:\n\nbad page.\n.Build 25.5.");
 }
 
 }  // namespace
