@@ -11,9 +11,10 @@
 
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
+#include "app/ui/menu_bar.h"
+#include "app/ui/menus.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/draw/qt_image.h"
-#include "platform/resources/lookup.h"
 #include "platform/resources/strings.h"
 
 namespace tarvo::app {
@@ -21,16 +22,7 @@ namespace tarvo::app {
 namespace {
 
 using platform::load_string;
-using platform::resources::MenuBarTemplate;
-using platform::resources::MenuItem;
-using platform::resources::MenuTemplate;
-
-// Toolbar styles and states of the menu-bar resource.
-constexpr std::uint8_t k_style_separator = 0x01;
-constexpr std::uint8_t k_style_check = 0x02;
-constexpr std::uint8_t k_style_dropdown = 0x08;
-
-constexpr int k_toolbar_image_size = 16;
+constexpr int k_toolbar_images = 5;
 constexpr int k_hold_ms = 1000;
 constexpr int k_tick_ms = 2000;
 // How long a still stylus must stay down to be a tap-and-hold, and how far
@@ -131,94 +123,31 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::build_menu_bar() {
-    const MenuBarTemplate* bar = platform::find_menu_bar_template(100);
-    const MenuTemplate* menu = bar ? platform::find_menu_template(bar->menu_id) : nullptr;
-    if (bar == nullptr || menu == nullptr) {
+    ui::DialogScreen bar_screen;
+    bar_screen.width = screen_.width;
+    bar_screen.height = screen_.height;
+    bar_screen.scale_x = bar_screen.scale_y = screen_.scale();
+    auto bar = ui::MenuBar::create(
+        100, 100, k_toolbar_images, bar_screen,
+        [this](std::uint16_t id) {
+            run_command(id);
+            update_menu_state();
+        },
+        this);
+    if (!bar) {
         return false;
     }
-
-    // Menu 100: one popup per top-level item.
-    main_menu_ = std::make_unique<QMenu>();
-    std::vector<QMenu*> popups;
-    const std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
-        [&](QMenu* target, const std::vector<MenuItem>& items) {
-            for (const MenuItem& item : items) {
-                if (item.separator) {
-                    target->addSeparator();
-                } else if (item.is_popup) {
-                    fill(target->addMenu(qt_text(item.text)), item.popup);
-                } else {
-                    // "Увеличить\tUp": the part after the tab is the key hint.
-                    QString text = qt_text(item.text);
-                    text.replace(QLatin1Char('&'), QString());
-                    QAction* action = target->addAction(text.section(QLatin1Char('\t'), 0, 0));
-                    if (text.contains(QLatin1Char('\t'))) {
-                        action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
-                        action->setShortcutVisibleInContextMenu(true);
-                        action->setShortcutContext(Qt::WidgetShortcut);
-                    }
-                    const int id = item.command;
-                    menu_actions_[id] = action;
-                    connect(action, &QAction::triggered, this, [this, id] { run_command(id); });
-                }
-            }
-        };
-    for (const MenuItem& top : menu->items) {
-        QMenu* popup = main_menu_->addMenu(qt_text(top.text));
-        fill(popup, top.popup);
-        popups.push_back(popup);
+    menu_bar_ = bar.release();  // owned by the window from here on
+    QMenu& menu = *menu_bar_->menu();
+    view_menu_ = ui::sub_menu(menu, 1);
+    // A button's tooltip is its menu item's text up to the tab; drop-downs
+    // have none.
+    for (QToolButton* button : menu_bar_->findChildren<QToolButton*>()) {
+        const auto id = static_cast<std::uint16_t>(button->property("tarvo_command").toUInt());
+        const QAction* item = button->menu() ? nullptr : ui::find_menu_command(menu, id);
+        button->setToolTip(item ? item->text().section(QLatin1Char('\t'), 0, 0).left(128)
+                                : QString());
     }
-    view_menu_ = popups.size() > 1 ? popups[1] : nullptr;
-
-    const std::vector<std::uint8_t>* bitmap = platform::find_bitmap_image(100);
-    const auto strip = bitmap ? platform::Image::from_encoded(*bitmap) : std::nullopt;
-    const int icon_size = k_toolbar_image_size * screen_.scale();
-
-    menu_bar_ = new QWidget(this);
-    menu_bar_->setObjectName(QStringLiteral("menu_bar"));
-    auto* row = new QHBoxLayout(menu_bar_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (const auto& b : bar->buttons) {
-        if (b.style & k_style_separator) {
-            row->addSpacing(4 * screen_.scale());
-            continue;
-        }
-        auto* button = new QToolButton(menu_bar_);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoRaise(true);
-        if (b.caption_id != 0) {
-            button->setText(qt_text(load_string(b.caption_id)));
-        }
-        if (b.image >= 0 && strip) {
-            const QImage& all = platform::qt_image(*strip);
-            const QImage one = all.copy(b.image * k_toolbar_image_size, 0, k_toolbar_image_size,
-                                        k_toolbar_image_size);
-            button->setIcon(QIcon(QPixmap::fromImage(one.scaled(icon_size, icon_size))));
-            button->setIconSize(QSize(icon_size, icon_size));
-        }
-        const int id = b.command;
-        if (b.style & k_style_dropdown) {
-            if (b.popup_index < popups.size()) {
-                button->setMenu(popups[b.popup_index]);
-                button->setPopupMode(QToolButton::InstantPopup);
-            }
-            button->setToolTip(QString());
-        } else {
-            button->setCheckable((b.style & k_style_check) != 0);
-            // The tooltip is the menu item's text up to its tab.
-            if (const auto it = menu_actions_.find(id); it != menu_actions_.end()) {
-                button->setToolTip(it->second->text());
-            }
-            connect(button, &QToolButton::clicked, this, [this, id] {
-                run_command(id);
-                update_menu_state();
-            });
-        }
-        bar_buttons_[id] = button;
-        row->addWidget(button);
-    }
-    row->addStretch(1);
     add_page_items();
     return true;
 }
@@ -231,16 +160,20 @@ void MainWindow::add_page_items() {
     auto* group = new QActionGroup(view_menu_);
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const int id = command::first_page + static_cast<int>(i);
-        QAction* action = view_menu_->addAction(
-            qt_text(load_string(static_cast<std::uint32_t>(pages_.page(i).title_text_id()))
-                        .substr(0, 256)));
+        const std::u16string title =
+            load_string(static_cast<std::uint32_t>(pages_.page(i).title_text_id())).substr(0, 256);
+        QAction* action = view_menu_->addAction(qt_text(title));
+        action->setData(static_cast<unsigned>(id));
         action->setCheckable(true);
         group->addAction(action);
         page_actions_.push_back(action);
-        menu_actions_[id] = action;
         commands_.set(id, [this, i] { pages_.select_page(i); });
-        connect(action, &QAction::triggered, this, [this, id] { run_command(id); });
     }
+}
+
+QAction* MainWindow::menu_action(int id) const {
+    return menu_bar_ ? ui::find_menu_command(*menu_bar_->menu(), static_cast<std::uint16_t>(id))
+                     : nullptr;
 }
 
 void MainWindow::show_page_title(int title_text_id) {
@@ -255,8 +188,8 @@ void MainWindow::check_page_item(std::size_t index) {
 
 void MainWindow::enable_zoom_items(bool enabled) {
     for (int id : {command::zoom_in, command::zoom_out}) {
-        if (const auto it = menu_actions_.find(id); it != menu_actions_.end()) {
-            it->second->setEnabled(enabled);
+        if (QAction* action = menu_action(id)) {
+            action->setEnabled(enabled);
         }
     }
 }
@@ -301,26 +234,40 @@ void MainWindow::customEvent(QEvent* event) {
 }
 
 void MainWindow::update_menu_state() {
-    for (auto& [id, action] : menu_actions_) {
-        if (id >= command::first_page && id <= command::last_page) {
+    if (menu_bar_ == nullptr) {
+        return;
+    }
+    // Every item of the window's menu: greyed without a handler, checked as
+    // its command says. Zoom follows the current page and page items their
+    // radio group, so both are left alone here.
+    const std::function<void(QMenu&)> walk = [&](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (QMenu* popup = action->menu()) {
+                walk(*popup);
+                continue;
+            }
+            const int id = ui::menu_command(action);
+            if (id == 0 || id == command::zoom_in || id == command::zoom_out ||
+                (id >= command::first_page && id <= command::last_page)) {
+                continue;
+            }
+            action->setEnabled(commands_.enabled(id));
+            if (commands_.checked(id) || action->isCheckable()) {
+                action->setCheckable(true);
+                action->setChecked(commands_.checked(id));
+            }
+        }
+    };
+    walk(*menu_bar_->menu());
+    for (QToolButton* button : menu_bar_->findChildren<QToolButton*>()) {
+        if (button->menu() != nullptr) {
             continue;
         }
-        if (id == command::zoom_in || id == command::zoom_out) {
-            continue;  // follow the current page, set when it became current
-        }
-        action->setEnabled(commands_.enabled(id));
-        if (commands_.checked(id) || action->isCheckable()) {
-            action->setCheckable(true);
-            action->setChecked(commands_.checked(id));
-        }
-    }
-    for (auto& [id, button] : bar_buttons_) {
-        if (!button->menu()) {
-            button->setEnabled(commands_.enabled(id) || id == command::zoom_in ||
-                               id == command::zoom_out);
-            if (button->isCheckable()) {
-                button->setChecked(commands_.checked(id));
-            }
+        const int id = static_cast<int>(button->property("tarvo_command").toUInt());
+        button->setEnabled(commands_.enabled(id) || id == command::zoom_in ||
+                           id == command::zoom_out);
+        if (button->isCheckable()) {
+            button->setChecked(commands_.checked(id));
         }
     }
 }

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
-#include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "app/commands.h"
 #include "app/device_screen.h"
 #include "app/page_list.h"
+#include "app/ui/menu_bar.h"
 #include "gps/gps_notices.h"
 #include "platform/draw/image.h"
 
@@ -101,6 +101,7 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
 
     bool build_menu_bar();
     void add_page_items();
+    QAction* menu_action(int id) const;
     void page_area_resized(int width, int height);
     void paint_page(QPainter& painter);
     void action_key_down();
@@ -118,12 +119,9 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     PageList pages_;
     CommandTable commands_;
     PageArea* page_area_ = nullptr;
-    QWidget* menu_bar_ = nullptr;
-    std::unique_ptr<QMenu> main_menu_;
+    ui::MenuBar* menu_bar_ = nullptr;
     QMenu* view_menu_ = nullptr;
     std::vector<QAction*> page_actions_;
-    std::map<int, QAction*> menu_actions_;
-    std::map<int, QToolButton*> bar_buttons_;
     platform::Image back_buffer_;
     bool full_screen_ = false;
     bool pen_captured_ = false;
