@@ -101,7 +101,8 @@ Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWi
     set_caption(QString::fromStdU16String(template_.caption));
 
     const QRect own = template_rect_in_pixels();
-    resize(own.width(), own.height() + (title_bar_->isVisible() ? title_bar_height(screen_) : 0));
+    resize(own.width(),
+           own.height() + (title_bar_->isVisibleTo(this) ? title_bar_height(screen_) : 0));
 }
 
 Dialog::~Dialog() = default;

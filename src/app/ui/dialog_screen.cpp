@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QRawFont>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -78,11 +80,43 @@ QFont dialog_font(const platform::resources::DialogTemplate& dialog, const Dialo
     return font;
 }
 
+namespace {
+
+unsigned big_endian_u16(const QByteArray& table, int offset) {
+    return (static_cast<unsigned char>(table[offset]) << 8) |
+           static_cast<unsigned char>(table[offset + 1]);
+}
+
+// The character height as the device's font engine gives it: the font's
+// Windows ascent and descent (its OS/2 table), each rounded at the pixel
+// size. FreeType's own line height is smaller for the Tahoma stand-in, which
+// would squeeze every template. Nothing when the font lacks the tables.
+std::optional<int> windows_character_height(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    if (os2.size() < 78 || head.size() < 20) {
+        return std::nullopt;
+    }
+    const unsigned units_per_em = big_endian_u16(head, 18);
+    if (units_per_em == 0) {
+        return std::nullopt;
+    }
+    const double pixels = raw.pixelSize();
+    const auto scaled = [&](unsigned units) {
+        return static_cast<int>(units * pixels / units_per_em + 0.5);
+    };
+    return scaled(big_endian_u16(os2, 74)) + scaled(big_endian_u16(os2, 76));
+}
+
+}  // namespace
+
 DialogBaseUnits dialog_base_units(const QFont& font) {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return {(letters / 26 + 1) / 2, metrics.height()};
+    const int height = windows_character_height(font).value_or(metrics.height());
+    return {(letters / 26 + 1) / 2, std::max(height, metrics.height())};
 }
 
 int title_bar_height(const DialogScreen& screen) {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QImage>
+#include <QPainter>
 
 #include "app/ui/menus.h"
 #include "platform/resources/lookup.h"
@@ -41,6 +42,14 @@ QImage toolbar_image(std::uint32_t bitmap_id, int index, int count, int scale) {
 MenuBar::MenuBar(std::unique_ptr<QMenu> menu, QWidget* parent)
     : QWidget(parent), menu_(std::move(menu)) {}
 
+void MenuBar::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The device's bar is set off from the page above by a dark line.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(0, 0, width() - 1, 0);
+}
+
 std::unique_ptr<MenuBar> MenuBar::create(std::uint32_t menu_bar_id, std::uint32_t bitmap_id,
                                          int bitmap_count, const DialogScreen& screen,
                                          CommandSink on_command, QWidget* parent) {
@@ -54,6 +63,7 @@ std::unique_ptr<MenuBar> MenuBar::create(std::uint32_t menu_bar_id, std::uint32_
     }
     std::unique_ptr<MenuBar> strip(new MenuBar(std::move(menu), parent));
     strip->setFixedHeight(menu_bar_height(screen));
+    strip->setFont(dialog_font({}, screen));
     strip->setAutoFillBackground(true);
     strip->setBackgroundRole(QPalette::Button);
     auto* layout = new QHBoxLayout(strip.get());

@@ -32,6 +32,9 @@ class MenuBar final : public QWidget {
     // The button of a command; null when the bar has none.
     QToolButton* button(std::uint16_t command) const;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     MenuBar(std::unique_ptr<QMenu> menu, QWidget* parent);
 
