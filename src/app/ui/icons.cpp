@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ui/dialog_screen.h"
 #include "platform/resources/lookup.h"
 
 namespace tarvo::ui {
@@ -46,6 +47,11 @@ QPixmap load_scaled_icon(std::uint32_t id, int scale_x, int scale_y) {
     const QSize stretched(corner.width() * scale_x, corner.height() * std::max(1, scale_y));
     return QPixmap::fromImage(
         corner.scaled(stretched, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+QPixmap load_scaled_icon(std::uint32_t id) {
+    const DialogScreen screen = dialog_screen();
+    return load_scaled_icon(id, screen.scale_x, screen.scale_y);
 }
 
 }  // namespace tarvo::ui

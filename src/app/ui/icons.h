@@ -19,5 +19,7 @@ QImage load_app_bitmap(std::uint32_t id);
 // image when the resource has one (64 pixels or more), else its 32 × 32
 // image stretched pixel by pixel to 32 × scale.
 QPixmap load_scaled_icon(std::uint32_t id, int scale_x, int scale_y);
+// The same at the scale of the dialog screen.
+QPixmap load_scaled_icon(std::uint32_t id);
 
 }  // namespace tarvo::ui

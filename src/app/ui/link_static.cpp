@@ -34,7 +34,7 @@ bool is_hyperlink_text(const QString& text) {
     return false;
 }
 
-void link_static_texts(Dialog& dialog, std::function<void(const QString& url)> open) {
+void link_static_handler(Dialog& dialog, std::function<void(const QString& url)> open) {
     if (!open) {
         open = open_with_desktop;
     }

@@ -14,9 +14,9 @@ class Dialog;
 
 bool is_hyperlink_text(const QString& text);
 
-// Turns every hyperlink text of the dialog into a link. Dialogs call it from
-// their `init`. Taps open the link through `open` (the desktop's handler
-// when empty), so tests can watch.
-void link_static_texts(Dialog& dialog, std::function<void(const QString& url)> open = {});
+// Turns every hyperlink text of the dialog into a link; dialogs that show
+// links (About and others) call it from their `init`. Taps open the link through `open` (the
+// desktop's handler when empty), so tests can watch.
+void link_static_handler(Dialog& dialog, std::function<void(const QString& url)> open = {});
 
 }  // namespace tarvo::ui

@@ -32,5 +32,8 @@ std::uint16_t menu_command(const QAction* action);
 // returns the chosen command, or 0 when the user chose nothing. The caller
 // hands the command to the main window as the system does.
 std::uint16_t show_popup_menu(QMenu& menu, QPoint global_position);
+inline std::uint16_t show_popup_menu(QMenu& menu, int x, int y) {
+    return show_popup_menu(menu, QPoint(x, y));
+}
 
 }  // namespace tarvo::ui

@@ -84,7 +84,7 @@ TEST_F(PiecesTest, HyperlinkTexts) {
     ASSERT_TRUE(about);
     std::unique_ptr<Dialog> dialog = Dialog::create_from(*about, 100, nullptr, {});
     std::vector<QString> opened;
-    link_static_texts(*dialog, [&opened](const QString& url) { opened.push_back(url); });
+    link_static_handler(*dialog, [&opened](const QString& url) { opened.push_back(url); });
     int links = 0;
     for (std::size_t i = 0; i < dialog->item_count(); ++i) {
         auto* label = qobject_cast<QLabel*>(dialog->item_at(i));
