@@ -1,9 +1,9 @@
 #include "app/crash_warning.h"
 
+#include "app/messages/describe_fault.h"
 #include "app/messages/message_box.h"
 #include "app/settings/settings.h"
 #include "app/ui/dialog_run.h"
-#include "platform/faults/fault_report_file.h"
 
 namespace tarvo::app {
 
@@ -15,8 +15,8 @@ constexpr std::uint32_t k_reset_question = 2126;
 }  // namespace
 
 void show_crash_warning() {
-    if (const auto report = faults::take_fault_report()) {
-        messages::present_message(messages::BoxKind::error, nullptr, report->report);
+    if (const auto report = messages::take_previous_fault_message()) {
+        messages::present_message(messages::BoxKind::error, nullptr, *report);
     }
     ui::DialogProcedure procedure;
     procedure.init = [](ui::Dialog& dialog) {

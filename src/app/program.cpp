@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/crash_warning.h"
 #include "app/main_window.h"
+#include "app/messages/describe_fault.h"
 #include "app/messages/message_box.h"
 #include "app/messages/message_handler.h"
 #include "app/messages/program_caption.h"
@@ -14,6 +15,9 @@
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
+#include "app/ui/dialog_screen.h"
+#include "app/ui/drawing/drawing_objects.h"
+#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
 #include "nav/units.h"
@@ -53,11 +57,6 @@ void add_receiver_commands(MainWindow& window) {
         command::connect_gps, [] { gps::toggleScanning(); }, {}, [] { return gps::isScanning(); });
 }
 
-// Fault reports reach the user as the program's error boxes.
-void report_fault(std::u16string_view report, std::uintptr_t) {
-    messages::present_message(messages::BoxKind::error, nullptr, report);
-}
-
 // Every message the window thread dispatches runs inside the window guard:
 // a fault there is reported, "SafeExit" stays false and the process ends
 // with 3.
@@ -67,12 +66,26 @@ class GuardedApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override {
         bool handled = false;
         faults::guard_window_message([&] { handled = QApplication::notify(receiver, event); },
-                                     report_fault);
+                                     messages::report_window_fault);
         return handled;
     }
 };
 
 int run(std::uint32_t start);
+
+// The one record of the screen that every pixel size and every dialog
+// layout reads.
+void measure_screen(const DeviceScreen& screen) {
+    ui::ScreenMetrics& metrics = ui::screen_metrics();
+    metrics.width = screen.width;
+    metrics.height = screen.height;
+    metrics.scale_x = metrics.scale_y = screen.scale();
+    ui::DialogScreen dialogs;
+    dialogs.width = screen.width;
+    dialogs.height = screen.height;
+    dialogs.scale_x = dialogs.scale_y = screen.scale();
+    ui::set_dialog_screen(dialogs);
+}
 
 }  // namespace
 
@@ -83,7 +96,7 @@ unsigned startup_duration() {
 int run_program(int argc, char** argv) {
     const std::uint32_t start = platform::tick_count();
     GuardedApplication application(argc, argv);
-    return faults::guard_program([start] { return run(start); }, report_fault);
+    return faults::guard_program([start] { return run(start); }, messages::report_program_fault);
 }
 
 namespace {
@@ -96,6 +109,7 @@ int run(std::uint32_t start) {
         return -1;
     }
     const DeviceScreen screen = DeviceScreen::from_environment();
+    measure_screen(screen);
     platform::select_language();
     messages::load_program_caption();
     messages::install_message_handler();
@@ -105,6 +119,7 @@ int run(std::uint32_t start) {
     }
     settings::set_bool(u"SafeExit", false);
     platform::install_font_stand_ins();
+    ui::create_drawing_objects();
 
     const std::u16string program = quoted_program_path();
     install_launcher(program);
@@ -114,6 +129,7 @@ int run(std::uint32_t start) {
     MainWindow window(screen, {&g_map_page, &g_gauges_page, &g_compass_page, &g_satellites_page});
     if (!window.has_menu_bar()) {
         platform::show_message(platform::MessageKind::error, u"Couldn't create menu bar");
+        ui::release_drawing_objects();
         settings::close_settings();
         return 1;
     }
@@ -147,6 +163,7 @@ int run(std::uint32_t start) {
     gps::gps_state().setNoticeSink(nullptr);
     window.pages().destroy_pages();
     messages::set_main_window(nullptr);
+    ui::release_drawing_objects();
     settings::close_settings();
     return code;
 }

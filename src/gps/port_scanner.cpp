@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/device_watch.h"
 #include "platform/event_flag.h"
+#include "platform/faults/fault_guard.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
 #include "platform/serial_devices.h"
@@ -181,10 +182,11 @@ WorkerResult port_worker(int com) {
     return worker_done;
 }
 
-void report_fault(int com, std::string_view description) {
-    platform::show_message(platform::MessageKind::error,
-                           platform::format(platform::load_string(text_reader_fault), com,
-                                            platform::from_utf8(description)));
+// The reader guard's report, shown with text 2009 and the port number.
+void report_fault(std::u16string_view report, std::uintptr_t com) {
+    platform::show_message(
+        platform::MessageKind::error,
+        platform::format(platform::load_string(text_reader_fault), static_cast<int>(com), report));
 }
 
 void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
@@ -192,14 +194,8 @@ void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
     s.activeReaders.increment();
     // Linux does not let an ordinary process raise a thread above normal
     // priority; the 20 ms polls keep the port drained all the same.
-    WorkerResult result = worker_fault;
-    try {
-        result = port_worker(com);
-    } catch (const std::exception& e) {
-        report_fault(com, e.what());
-    } catch (...) {
-        report_fault(com, "unknown exception");
-    }
+    const int result = faults::guard_reader(
+        com, [com] { return static_cast<int>(port_worker(com)); }, report_fault);
     if (s.activeReaders.decrement() == 0) {
         if (result == worker_open_failed) {
             gps_state().setStatus(text_no_port_opened);

@@ -368,8 +368,9 @@ TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {
     {
         const std::lock_guard<std::mutex> hold(mutex);
         ASSERT_EQ(messages.size(), 1u);
+        // The reader guard's report: the exception's text and the build.
         EXPECT_EQ(platform::to_utf8(messages[0]),
-                  "Программный сбой при обработке данных из COM2.\n\nboom");
+                  "Программный сбой при обработке данных из COM2.\n\nboom.\n(Build 25.5)");
     }
     platform::set_message_handler(previous);
 }
