@@ -8,6 +8,7 @@
 #include "app/ui/menu_bar.h"
 #include "platform/resources/language.h"
 #include "platform/resources/lookup.h"
+#include "platform/text.h"
 
 namespace tarvo::ui {
 namespace {
@@ -109,6 +110,19 @@ TEST_F(MenusTest, MainMenuBarImagesAndCheckButton) {
     EXPECT_TRUE(bar->button(40052)->isCheckable());
     EXPECT_EQ(bar->button(400)->text(), QStringLiteral("Файл"));
     EXPECT_EQ(bar->button(402)->menu(), sub_menu(*bar->menu(), 2));
+}
+
+TEST_F(MenusTest, LanguageWithoutItsFileFallsBackToEnglishMenusAndBars) {
+    // German is asked for, only the English file lies beside the program.
+    platform::use_language_modules(
+        platform::LanguageModules::choose(0x0407, platform::from_utf8(TARVO_PROGRAM_DIR)));
+    std::unique_ptr<QMenu> menu = load_app_menu(100);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(sub_menu(*menu, 0)->title(), QStringLiteral("File"));
+    std::unique_ptr<MenuBar> bar = MenuBar::create(150, 0, 0, {240, 320, 1, 1}, {});
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->button(40030)->text(), QStringLiteral("File"));
+    platform::use_language_modules(platform::LanguageModules::builtin());
 }
 
 }  // namespace
