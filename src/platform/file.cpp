@@ -53,28 +53,39 @@ File File::open(std::u16string_view path, Mode mode) {
     return file;
 }
 
+namespace {
+
+// Repeats a read or write until all bytes moved, the end was met or an error
+// other than an interruption stopped it.
+template <typename Transfer>
+std::size_t transfer_all(Transfer transfer, std::size_t size, int& error) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = transfer(done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = errno;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+}  // namespace
+
 std::size_t File::write(const void* data, std::size_t size) {
     if (fd_ < 0) {
         error_ = EBADF;
         return 0;
     }
     const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, p + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error_ = errno;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return transfer_all([&](std::size_t at, std::size_t n) { return ::write(fd_, p + at, n); },
+                        size, error_);
 }
 
 std::size_t File::read(void* data, std::size_t size) {
@@ -83,22 +94,8 @@ std::size_t File::read(void* data, std::size_t size) {
         return 0;
     }
     auto* p = static_cast<unsigned char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd_, p + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error_ = errno;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return transfer_all([&](std::size_t at, std::size_t n) { return ::read(fd_, p + at, n); }, size,
+                        error_);
 }
 
 bool File::seek(std::uint64_t offset) {

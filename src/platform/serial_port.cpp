@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -62,6 +63,18 @@ bool wait_ready(int fd, short events, std::int64_t timeout_ms) {
         return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 &&
                (p.revents & events) != 0;
     }
+}
+
+// Milliseconds left of a total time-out of multiplier × bytes + constant
+// started at `start`: -1 for none, 0 when it has run out.
+std::int64_t total_time_left(std::uint32_t multiplier, std::uint32_t constant, std::size_t size,
+                             std::int64_t start) {
+    const std::int64_t total =
+        static_cast<std::int64_t>(multiplier) * static_cast<std::int64_t>(size) + constant;
+    if (total <= 0) {
+        return -1;
+    }
+    return std::max<std::int64_t>(total - (now_ms() - start), 0);
 }
 
 }  // namespace
@@ -233,9 +246,6 @@ std::optional<std::size_t> SerialPort::read(void* buffer, std::size_t size) {
     // "Return at once with what is there."
     const bool immediate =
         t.read_interval == k_maxdword && t.read_total_multiplier == 0 && t.read_total_constant == 0;
-    const std::int64_t total =
-        static_cast<std::int64_t>(t.read_total_multiplier) * static_cast<std::int64_t>(size) +
-        t.read_total_constant;
     const std::int64_t start = now_ms();
     std::size_t done = 0;
     while (done < size) {
@@ -259,12 +269,10 @@ std::optional<std::size_t> SerialPort::read(void* buffer, std::size_t size) {
             break;
         }
         // Nothing more for now: wait as the time-outs allow.
-        std::int64_t wait = -1;
-        if (total > 0) {
-            wait = total - (now_ms() - start);
-            if (wait <= 0) {
-                break;
-            }
+        std::int64_t wait =
+            total_time_left(t.read_total_multiplier, t.read_total_constant, size, start);
+        if (wait == 0) {
+            break;
         }
         if (done > 0 && t.read_interval > 0 && t.read_interval != k_maxdword) {
             wait = wait < 0 ? t.read_interval : std::min<std::int64_t>(wait, t.read_interval);
@@ -282,9 +290,6 @@ std::optional<std::size_t> SerialPort::write(const void* data, std::size_t size)
         return std::nullopt;
     }
     const auto* in = static_cast<const std::uint8_t*>(data);
-    const std::int64_t total = static_cast<std::int64_t>(timeouts_.write_total_multiplier) *
-                                   static_cast<std::int64_t>(size) +
-                               timeouts_.write_total_constant;
     const std::int64_t start = now_ms();
     std::size_t done = 0;
     while (done < size) {
@@ -300,12 +305,10 @@ std::optional<std::size_t> SerialPort::write(const void* data, std::size_t size)
             error_ = errno;
             return done > 0 ? std::optional<std::size_t>(done) : std::nullopt;
         }
-        std::int64_t wait = -1;
-        if (total > 0) {
-            wait = total - (now_ms() - start);
-            if (wait <= 0) {
-                break;
-            }
+        const std::int64_t wait = total_time_left(timeouts_.write_total_multiplier,
+                                                  timeouts_.write_total_constant, size, start);
+        if (wait == 0) {
+            break;
         }
         if (!wait_ready(fd_, POLLOUT, wait)) {
             break;
