@@ -18,6 +18,7 @@
 #include "nav/geodesy.h"
 #include "platform/text.h"
 #include "trvtool/json_writer.h"
+#include "trvtool/render_command.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ using map::ObjectKind;
 constexpr const char* k_usage =
     "usage: trvtool info MAP\n"
     "       trvtool dump MAP [--level N]\n"
-    "       trvtool route MAP --from LAT,LON --to LAT,LON\n";
+    "       trvtool route MAP --from LAT,LON --to LAT,LON\n"
+    "       trvtool render MAP --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
+    "                      [--angle DEG] [--detail D] [--repeat N] -o OUT.png\n";
 
 constexpr const char* k_kind_names[] = {"point", "polyline", "polygon"};
 constexpr ObjectKind k_kinds[] = {ObjectKind::polygon, ObjectKind::polyline, ObjectKind::point};
@@ -219,6 +222,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view command = argv[1];
+    if (command == "render") {
+        return tarvo::trvtool::render_command(argc, argv);
+    }
     long only_level = -1;
     map::MapPoint from;
     map::MapPoint to;

@@ -1,0 +1,307 @@
+#include "map/render/label_collector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "app/ui/drawing/drawing_helpers.h"
+#include "app/ui/drawing/drawing_objects.h"
+#include "map/catalogue/map_drawing_objects.h"
+#include "map/numeric.h"
+#include "map/view_transform.h"
+#include "platform/draw/draw_context.h"
+
+namespace tarvo::map {
+
+namespace {
+
+constexpr std::size_t k_reserved_records = 1024;
+constexpr std::size_t k_first_growth = 10;
+
+// The share of the text height by which a directed label moves off the
+// line, so that it straddles it rather than sits on it.
+constexpr double k_directed_offset = 0.6;
+
+bool enabled_and_not_weaker(const std::vector<LabelRecord>& records, int index,
+                            std::uint16_t priority) {
+    if (index < 0) {
+        return false;
+    }
+    const LabelRecord& r = records[static_cast<std::size_t>(index)];
+    return r.enabled && r.priority <= priority;
+}
+
+std::int16_t to_short(int value) {
+    return static_cast<std::int16_t>(value);
+}
+
+// The two roundings of the line-label origin, as the system makes them.
+int round_down_half(double v) {
+    return -floor_to_int(0.5 - v);
+}
+int round_up_half(double v) {
+    return floor_to_int(v + 0.5);
+}
+
+}  // namespace
+
+LabelCollector::LabelCollector(int page_width, int page_height) {
+    reset(page_width, page_height);
+}
+
+void LabelCollector::reset(int page_width, int page_height) {
+    page_width_ = std::max(page_width, 0);
+    page_height_ = std::max(page_height, 0);
+    columns_ = page_width_ / k_label_cell_width + 1;
+    rows_ = page_height_ / k_label_cell_height + 1;
+    const auto cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    text_grid_.assign(cells, -1);
+    symbol_grid_.assign(cells, -1);
+    records_.clear();
+    records_.reserve(k_reserved_records);
+}
+
+void LabelCollector::append(const LabelRecord& record) {
+    if (records_.size() == records_.capacity()) {
+        // Grows as the system's list did; when even that fails the label is
+        // simply missing.
+        try {
+            records_.reserve(records_.empty() ? k_first_growth : records_.size() * 2);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    records_.push_back(record);
+}
+
+void reset_labels(LabelCollector& labels) {
+    labels.reset(labels.page_width(), labels.page_height());
+}
+
+void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc,
+                 std::uint16_t type, std::u16string_view text, std::int32_t label_offset, int x,
+                 int y, std::uint16_t priority, const TextStyle& style,
+                 const platform::Image* icon) {
+    const bool has_text = !text.empty() && label_offset != k_no_label_text;
+    if ((!has_text && icon == nullptr) || x < 0 || x >= labels.page_width_ || y < 0 ||
+        y >= labels.page_height_) {
+        return;
+    }
+    const int n = static_cast<int>(labels.records_.size());
+    const int c = x / k_label_cell_width;
+    const int r = y / k_label_cell_height;
+    auto& records = labels.records_;
+
+    if (icon != nullptr) {
+        int& cell = labels.symbol_grid_[labels.cell(c, r)];
+        if (enabled_and_not_weaker(records, cell, priority)) {
+            return;
+        }
+        if (cell >= 0) {
+            records[static_cast<std::size_t>(cell)].enabled = false;
+        }
+        cell = n;
+    }
+
+    std::int32_t offset = has_text ? label_offset : k_no_label_text;
+    if (has_text) {
+        if (style.font != nullptr) {
+            dc.select_font(*style.font);
+        }
+        const platform::Size extent = dc.text_extent(text);
+        const int last_column =
+            std::min((x + extent.width) / k_label_cell_width, labels.columns_ - 1);
+        const int last_row = std::min((y + extent.height) / k_label_cell_height, labels.rows_ - 1);
+        bool beaten = false;
+        for (int i = c; i <= last_column && !beaten; ++i) {
+            for (int j = r; j <= last_row && !beaten; ++j) {
+                beaten =
+                    enabled_and_not_weaker(records, labels.text_grid_[labels.cell(i, j)], priority);
+            }
+        }
+        if (beaten) {
+            offset = k_no_label_text;
+        } else {
+            for (int i = c; i <= last_column; ++i) {
+                for (int j = r; j <= last_row; ++j) {
+                    int& cell = labels.text_grid_[labels.cell(i, j)];
+                    if (cell >= 0) {
+                        records[static_cast<std::size_t>(cell)].label_offset = k_no_label_text;
+                    }
+                    cell = n;
+                }
+            }
+        }
+    }
+
+    LabelRecord record;
+    record.map = &map;
+    record.kind = ObjectKind::point;
+    record.type = type;
+    record.priority = priority;
+    record.label_offset = offset;
+    record.x = to_short(x);
+    record.y = to_short(y);
+    record.colour = style.colour;
+    record.font = style.font;
+    record.text_flags = k_text_from_x;
+    record.icon = icon;
+    labels.append(record);
+}
+
+void place_area_label(LabelCollector& labels, MapFile& map, std::uint16_t type,
+                      std::u16string_view text, std::int32_t label_offset,
+                      std::span<const ScreenPoint> vertices, const MapRect& bounds,
+                      const TextStyle& style, platform::DrawContext& dc) {
+    if (text.empty() || vertices.empty() || labels.view.transform == nullptr) {
+        return;
+    }
+    if (style.font != nullptr) {
+        dc.select_font(*style.font);
+    }
+    const int w = dc.text_extent(text).width;
+    if (!labels.view.transform->big_enough(bounds, w, w)) {
+        return;
+    }
+    std::int64_t sum_x = 0;
+    std::int64_t sum_y = 0;
+    for (const ScreenPoint& p : vertices) {
+        sum_x += p.x;
+        sum_y += p.y;
+    }
+    const auto count = static_cast<std::int64_t>(vertices.size());
+
+    LabelRecord record;
+    record.map = &map;
+    record.kind = ObjectKind::polygon;
+    record.type = type;
+    record.priority = k_lowest_priority;
+    record.label_offset = label_offset;
+    record.x = to_short(static_cast<int>(sum_x / count));
+    record.y = to_short(static_cast<int>(sum_y / count));
+    record.colour = style.colour;
+    record.font = style.font;
+    record.text_flags = k_text_centred;
+    labels.append(record);
+}
+
+void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, bool shield,
+                      std::u16string_view text, std::int32_t label_offset,
+                      std::span<const ScreenPoint> vertices, const MapRect& bounds,
+                      const LineLabelStyle& style, platform::DrawContext& dc) {
+    const RenderView& view = labels.view;
+    if (text.empty() || vertices.size() < 2 || view.transform == nullptr ||
+        view.styles == nullptr) {
+        return;
+    }
+    const platform::Font& upright = shield && view.shield_font != nullptr
+                                        ? *view.shield_font
+                                        : view.styles->line_font(style.family, 0);
+    dc.select_font(upright);
+    const platform::Size extent = dc.text_extent(text);
+    const int w = extent.width;
+    const int h = extent.height;
+    if (!view.transform->big_enough(bounds, w, w)) {
+        return;
+    }
+
+    // The first of the longest segments carries the text.
+    std::size_t longest = 0;
+    std::uint32_t longest_length = 0;
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+        const std::int64_t dx = vertices[i + 1].x - vertices[i].x;
+        const std::int64_t dy = vertices[i + 1].y - vertices[i].y;
+        const std::int64_t square = std::min<std::int64_t>(dx * dx + dy * dy, 0xFFFFFFFF);
+        const std::uint32_t length = isqrt(static_cast<std::uint32_t>(square));
+        if (i == 0 || length > longest_length) {
+            longest = i;
+            longest_length = length;
+        }
+    }
+    const ScreenPoint a = vertices[longest];
+    const ScreenPoint b = vertices[longest + 1];
+    const int mx = (a.x + b.x) / 2;
+    const int my = (a.y + b.y) / 2;
+
+    LabelRecord record;
+    record.map = &map;
+    record.kind = ObjectKind::polyline;
+    record.type = type;
+    record.priority = k_lowest_priority;
+    record.label_offset = label_offset;
+    record.colour = platform_colour(style.colour);
+    record.text_flags = k_text_from_x;
+
+    if (shield) {
+        record.x = to_short(mx - w / 2);
+        record.y = to_short(my - h / 2);
+        record.font = &upright;
+    } else {
+        constexpr double k_pi = std::numbers::pi;
+        float t = fast_atan(static_cast<float>(b.y - a.y), static_cast<float>(b.x - a.x));
+        if (t >= static_cast<float>(k_pi / 2)) {
+            t -= static_cast<float>(k_pi);
+        } else if (t < static_cast<float>(-k_pi / 2)) {
+            t += static_cast<float>(k_pi);
+        }
+        int d = floor_to_int(static_cast<double>(t) * 180.0 / k_pi + 0.5);
+        if (d == -90) {
+            d = 90;
+        }
+        const int angle = -d;
+        const float radians = static_cast<float>(angle * k_pi / 180.0);
+        const double s = fast_sin(radians);
+        const double c = fast_cos(radians);
+        const double half_w = w / 2;
+        const double along = style.directed ? k_directed_offset * h : h;
+        record.x = to_short(mx - round_down_half(along * s + half_w * c));
+        record.y = to_short(my + round_up_half(half_w * s - along * c));
+        record.font = &view.styles->line_font(style.family, angle);
+    }
+    labels.append(record);
+}
+
+void draw_labels(LabelCollector& labels, platform::DrawContext& dc) {
+    const RenderView& view = labels.view;
+    const ui::DrawingObjects& shared = ui::drawing_objects();
+    std::u16string text;
+    for (const LabelRecord& r : labels.records()) {
+        if (!r.enabled || r.label_offset == k_no_label_text || r.map == nullptr) {
+            continue;
+        }
+        const LabelText label = r.map->get_label_text(
+            r.kind, r.type, static_cast<std::uint32_t>(r.label_offset), view.label_options, text);
+        if (text.empty()) {
+            continue;
+        }
+        if (r.font != nullptr) {
+            dc.select_font(*r.font);
+        }
+        dc.set_text_colour(r.colour);
+        int x = r.x;
+        int y = r.y;
+        if (r.kind == ObjectKind::point) {
+            x += 3 * view.scale_x;
+            y += 2 * view.scale_y;
+        }
+        if (label.shield != 0) {
+            const platform::Size extent = dc.text_extent(text);
+            const platform::Pen old_pen = dc.select_pen(shared.pen_black);
+            const platform::Brush old_brush = dc.select_brush(shared.brush_white);
+            dc.rectangle(
+                {x - 2 * view.scale_x, y, x + 2 * view.scale_x + extent.width, y + extent.height});
+            dc.select_pen(old_pen);
+            dc.select_brush(old_brush);
+        }
+        ui::draw_text_at(dc, x, y, text,
+                         r.text_flags == k_text_centred ? platform::DT_CENTER : platform::DT_LEFT);
+    }
+    for (const LabelRecord& r : labels.records()) {
+        if (r.enabled && r.icon != nullptr) {
+            dc.draw_icon(r.x - 16 * view.scale_x + 1, r.y - 16 * view.scale_y + 1, *r.icon);
+        }
+    }
+}
+
+}  // namespace tarvo::map

@@ -1,0 +1,147 @@
+#pragma once
+
+// Labels and point symbols are not drawn while the map objects are: each
+// render collects them here and draws them after the whole map, so that no
+// text is covered by a later area or line. Points compete for room on two
+// coarse occupancy grids (texts and symbols), where the smaller type code
+// wins; area and line labels are simply kept.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "map/catalogue/label_styles.h"
+#include "map/map_file.h"
+#include "map/map_geometry.h"
+#include "map/map_object_kind.h"
+#include "platform/draw/colour.h"
+#include "platform/draw/font.h"
+#include "platform/draw/geometry.h"
+#include "platform/draw/image.h"
+
+namespace tarvo::platform {
+class DrawContext;
+}
+
+namespace tarvo::map {
+
+class MapDrawingObjects;
+class ViewTransform;
+
+inline constexpr std::int32_t k_no_label_text = -1;
+inline constexpr std::uint16_t k_lowest_priority = 0xFFFF;
+inline constexpr int k_label_cell_width = 8;
+inline constexpr int k_label_cell_height = 4;
+
+// Text flags of a record: areas centre their text on x.
+inline constexpr int k_text_from_x = 0;
+inline constexpr int k_text_centred = 1;
+
+struct LabelRecord {
+    MapFile* map = nullptr;
+    bool enabled = true;
+    ObjectKind kind = ObjectKind::point;
+    std::uint16_t type = 0;
+    std::uint16_t priority = k_lowest_priority;
+    std::int32_t label_offset = k_no_label_text;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    platform::Colour colour;
+    const platform::Font* font = nullptr;
+    int text_flags = k_text_from_x;
+    const platform::Image* icon = nullptr;
+};
+
+// The font and colour a point or area text is drawn with.
+struct TextStyle {
+    const platform::Font* font = nullptr;
+    platform::Colour colour;
+};
+
+// What the map's draw needs besides the context and the view rectangle: the
+// view's projection, the type styles and the detail setting. The page (or a
+// tool) sets it before each render; the collector carries it to the map.
+struct RenderView {
+    const ViewTransform* transform = nullptr;
+    MapDrawingObjects* styles = nullptr;
+    int map_detail = 0;  // "MapDetail"
+    int scale_x = 1;     // screen scale factors
+    int scale_y = 1;
+    const platform::Font* shield_font = nullptr;  // font_12
+    LabelOptions label_options;
+};
+
+class LabelCollector {
+  public:
+    // Grids for a page of this size; a new collector is reset.
+    LabelCollector(int page_width = 0, int page_height = 0);
+
+    // Empties the list and every grid cell; resizes the grids when the page
+    // size changed.
+    void reset(int page_width, int page_height);
+
+    const std::vector<LabelRecord>& records() const { return records_; }
+    int page_width() const { return page_width_; }
+    int page_height() const { return page_height_; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    // The record occupying a cell, or -1.
+    int text_cell(int column, int row) const { return text_grid_[cell(column, row)]; }
+    int symbol_cell(int column, int row) const { return symbol_grid_[cell(column, row)]; }
+
+    RenderView view;
+    // Scratch room for projected vertices, reused from object to object.
+    std::vector<platform::Point> scratch_points;
+
+  private:
+    friend void place_point(LabelCollector&, MapFile&, platform::DrawContext&, std::uint16_t,
+                            std::u16string_view, std::int32_t, int, int, std::uint16_t,
+                            const TextStyle&, const platform::Image*);
+    friend void place_area_label(LabelCollector&, MapFile&, std::uint16_t, std::u16string_view,
+                                 std::int32_t, std::span<const ScreenPoint>, const MapRect&,
+                                 const TextStyle&, platform::DrawContext&);
+    friend void place_line_label(LabelCollector&, MapFile&, std::uint16_t, bool,
+                                 std::u16string_view, std::int32_t, std::span<const ScreenPoint>,
+                                 const MapRect&, const LineLabelStyle&, platform::DrawContext&);
+
+    std::size_t cell(int column, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column);
+    }
+    void append(const LabelRecord& record);
+
+    std::vector<LabelRecord> records_;
+    std::vector<int> text_grid_;
+    std::vector<int> symbol_grid_;
+    int page_width_ = 0;
+    int page_height_ = 0;
+    int columns_ = 0;
+    int rows_ = 0;
+};
+
+// Before and after every render.
+void reset_labels(LabelCollector& labels);
+
+// A point object with a text or a symbol at (x, y) on the page.
+void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc,
+                 std::uint16_t type, std::u16string_view text, std::int32_t label_offset, int x,
+                 int y, std::uint16_t priority, const TextStyle& style,
+                 const platform::Image* icon);
+
+// A polygon's text, centred on the average of its projected vertices.
+void place_area_label(LabelCollector& labels, MapFile& map, std::uint16_t type,
+                      std::u16string_view text, std::int32_t label_offset,
+                      std::span<const ScreenPoint> vertices, const MapRect& bounds,
+                      const TextStyle& style, platform::DrawContext& dc);
+
+// A polyline's text along its longest segment; shields lie flat on it.
+void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, bool shield,
+                      std::u16string_view text, std::int32_t label_offset,
+                      std::span<const ScreenPoint> vertices, const MapRect& bounds,
+                      const LineLabelStyle& style, platform::DrawContext& dc);
+
+// Texts first, then symbols, in the order they were collected.
+void draw_labels(LabelCollector& labels, platform::DrawContext& dc);
+
+}  // namespace tarvo::map
