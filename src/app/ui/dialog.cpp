@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "app/ui/dialog_builder.h"
 #include "app/ui/window_styles.h"
@@ -154,7 +155,8 @@ QString Dialog::caption() const {
 }
 
 MenuBar* Dialog::set_menu_bar(std::unique_ptr<MenuBar> bar) {
-    delete menu_bar_;
+    // The bar it replaces goes now, so that it takes no room in the layout.
+    const std::unique_ptr<MenuBar> previous(std::exchange(menu_bar_, nullptr));
     menu_bar_ = bar.release();
     if (menu_bar_) {
         menu_bar_->setParent(this);

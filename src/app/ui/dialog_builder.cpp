@@ -339,8 +339,12 @@ QWidget* make_trackbar(const res::DialogItem& item, BuildContext& context) {
         slider->setTickInterval(1);
     }
     slider->setPageStep(1);
-    QObject::connect(slider, &QSlider::valueChanged,
-                     [sink = context.sink, id] { notify(sink, id, ItemNotice::changed); });
+    // Only the user's moves are notices, as with the device's trackbar; the
+    // notice comes once the move has taken effect.
+    QObject::connect(slider, &QSlider::actionTriggered, [slider, sink = context.sink, id] {
+        QMetaObject::invokeMethod(
+            slider, [sink, id] { notify(sink, id, ItemNotice::changed); }, Qt::QueuedConnection);
+    });
     return slider;
 }
 

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,29 @@ TEST_F(DialogTest, EditChangesAndListSelectionsAreNotices) {
     dialog->item_as<QLineEdit>(1003)->setText(QStringLiteral("Дом"));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), std::make_pair(std::uint16_t{1003}, ItemNotice::changed));
+
+    // A trackbar tells of the user's moves only, once the position has changed.
+    seen.clear();
+    std::unique_ptr<Dialog> map_page = make(108, procedure);
+    auto* detail = map_page->item_as<QSlider>(1191);
+    ASSERT_TRUE(detail);
+    detail->setRange(-2, 2);
+    detail->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.empty());
+    int position_seen = -100;
+    procedure.command = [&](Dialog&, std::uint16_t id, ItemNotice notice) {
+        if (id == 1191 && notice == ItemNotice::changed) {
+            position_seen = detail->value();
+        }
+        return false;
+    };
+    map_page = make(108, procedure);
+    detail = map_page->item_as<QSlider>(1191);
+    detail->setRange(-2, 2);
+    detail->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(position_seen, 1);
 }
 
 TEST_F(DialogTest, FullScreenFillsTheScreenAndFittingStretchesEqualMargins) {
