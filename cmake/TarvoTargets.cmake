@@ -53,7 +53,8 @@ function(tarvo_test name)
     endif()
     target_compile_definitions(${name} PRIVATE
         TARVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-        TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        TARVO_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        TARVO_PROGRAM_DIR="${TARVO_PROGRAM_DIR}")
     set(labels ${ARG_LABELS})
     if(NOT labels)
         set(labels unit)

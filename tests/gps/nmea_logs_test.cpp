@@ -55,7 +55,7 @@ std::optional<std::string> json_text(const std::string& line, const std::string&
 
 std::vector<std::string> run_parse(const std::string& log) {
     const std::string command =
-        std::string(TARVO_BINARY_DIR) + "/tools/nmea/tarvo-nmea parse '" + log + "'";
+        std::string(TARVO_PROGRAM_DIR) + "/tarvo-nmea parse '" + log + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::vector<std::string> lines;
     if (!pipe) {

@@ -410,7 +410,7 @@ TEST_F(PortScannerTest, ReplayedLogIsFound) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string tool = std::string(TARVO_BINARY_DIR) + "/tools/nmea/tarvo-nmea";
+    const std::string tool = std::string(TARVO_PROGRAM_DIR) + "/tarvo-nmea";
     const std::string log = std::string(TARVO_TEST_DATA) + "/nmea/nd-1005.log";
     const char* argv[] = {tool.c_str(), "replay", log.c_str(), "--baud", "9600", "--loop", nullptr};
     pid_t pid = 0;

@@ -21,8 +21,8 @@
 namespace tarvo::trvc {
 namespace {
 
-const std::string k_trvc = TARVO_BINARY_DIR "/tools/trvc/trvc";
-const std::string k_trvtool = TARVO_BINARY_DIR "/tools/trvtool/trvtool";
+const std::string k_trvc = TARVO_PROGRAM_DIR "/trvc";
+const std::string k_trvtool = TARVO_PROGRAM_DIR "/trvtool";
 const std::string k_extract = TARVO_TEST_DATA "/osm/moscow-ostankino-2013.osm.pbf";
 
 std::string temp_path(const std::string& name) {
