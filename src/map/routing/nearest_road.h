@@ -27,15 +27,15 @@ class NearestRoadTracker {
     // the object where it found its segment.
     void stop_waiting() { waiting_ = false; }
 
-    // Node `node` at vertex `index` of the current road object.
-    void node_met(std::uint32_t node, std::size_t index, std::span<const MapPoint> vertices,
-                  const RoadMetric& metric);
+    // Node `node` at vertex `index` of the current road object. `along` holds
+    // the polyline length from the road's first vertex to each vertex.
+    void node_met(std::uint32_t node, std::size_t index, std::span<const std::uint64_t> along);
 
     // The segment ending at vertex `a` of the current road; `previous` is the
     // last road node before it.
-    void offer(const RoadMetric& metric, std::span<const MapPoint> vertices, std::size_t a,
-               std::uint32_t subdivision, std::uint32_t road, bool one_way,
-               const RoadSide& previous);
+    void offer(const RoadMetric& metric, std::span<const MapPoint> vertices,
+               std::span<const std::uint64_t> along, std::size_t a, std::uint32_t subdivision,
+               std::uint32_t road, bool one_way, const RoadSide& previous);
 
     // After the walk: fills in a missing side and adds the distances from
     // the nearest point to the segment's ends. False when no road was found.

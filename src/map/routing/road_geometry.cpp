@@ -1,7 +1,6 @@
 #include "map/routing/road_geometry.h"
 
 #include <cmath>
-#include <utility>
 
 namespace tarvo::map::routing {
 
@@ -25,18 +24,6 @@ std::uint32_t RoadMetric::segment_length(MapPoint a, MapPoint b) const {
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     return static_cast<std::uint32_t>(std::floor(std::sqrt(k_ * dx * dx + dy * dy)));
-}
-
-std::uint32_t RoadMetric::polyline_length(std::span<const MapPoint> vertices, std::size_t from,
-                                          std::size_t to) const {
-    if (from > to) {
-        std::swap(from, to);
-    }
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        sum += segment_length(vertices[i], vertices[i + 1]);
-    }
-    return static_cast<std::uint32_t>(sum);
 }
 
 SegmentDistance distance_to_segment(const RoadMetric& metric, MapPoint p, MapPoint a, MapPoint b) {

@@ -21,12 +21,8 @@ class RoadMetric {
     float cosine() const { return c_; }
     float k() const { return k_; }
 
-    // floor(sqrt(k dx^2 + dy^2)).
+    // floor(sqrt(k dx^2 + dy^2)); a polyline's length is the sum of these.
     std::uint32_t segment_length(MapPoint a, MapPoint b) const;
-    // Integer sum of the segment lengths between vertices `from` and `to`
-    // (either order).
-    std::uint32_t polyline_length(std::span<const MapPoint> vertices, std::size_t from,
-                                  std::size_t to) const;
 
   private:
     float c_;

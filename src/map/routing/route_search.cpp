@@ -85,15 +85,18 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                 continue;
             }
             const bool one_way = (road.road_attributes & k_road_one_way) != 0;
+            if (!measure(road.vertices)) {
+                return false;
+            }
+            const std::span<const std::uint64_t> along(&along_[0], along_.size());
             RoadSide last;
             for (std::size_t i = 0; i < road.vertices.size(); ++i) {
                 const std::uint32_t node = road.nodes[i];
                 if (node < node_count_) {
-                    start_.node_met(node, i, road.vertices, metric_);
-                    goal_.node_met(node, i, road.vertices, metric_);
+                    start_.node_met(node, i, along);
+                    goal_.node_met(node, i, along);
                     if (last.known) {
-                        const auto length = static_cast<float>(
-                            metric_.polyline_length(road.vertices, last.vertex, i));
+                        const auto length = static_cast<float>(along[i] - along[last.vertex]);
                         if (!add_road_edge(last.node, node, length, sub_index, road.offset,
                                            last.vertex, i) ||
                             (!one_way && !add_road_edge(node, last.node, length, sub_index,
@@ -104,12 +107,26 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                     last = RoadSide{true, node, static_cast<std::uint16_t>(i), 0};
                 }
                 if (i + 1 < road.vertices.size() && last.known) {
-                    start_.offer(metric_, road.vertices, i + 1, sub_index, road.offset, one_way,
-                                 last);
-                    goal_.offer(metric_, road.vertices, i + 1, sub_index, road.offset, one_way,
-                                last);
+                    start_.offer(metric_, road.vertices, along, i + 1, sub_index, road.offset,
+                                 one_way, last);
+                    goal_.offer(metric_, road.vertices, along, i + 1, sub_index, road.offset,
+                                one_way, last);
                 }
             }
+        }
+    }
+    return true;
+}
+
+bool RouteSearch::measure(std::span<const MapPoint> vertices) {
+    along_.clear();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (i > 0) {
+            sum += metric_.segment_length(vertices[i - 1], vertices[i]);
+        }
+        if (!along_.push_back(sum)) {
+            return false;
         }
     }
     return true;

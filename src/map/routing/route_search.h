@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "map/map_geometry.h"
@@ -51,6 +52,8 @@ class RouteSearch {
 
   private:
     bool walk_roads(const MapLevel& level);
+    // Fills along_ with the running polyline length of a road.
+    bool measure(std::span<const MapPoint> vertices);
     bool add_road_edge(std::uint32_t from, std::uint32_t to, float length,
                        std::uint32_t subdivision, std::uint32_t road, std::size_t start_vertex,
                        std::size_t end_vertex);
@@ -75,6 +78,8 @@ class RouteSearch {
     std::int32_t goal_node_ = 0;
     std::int32_t search_start_ = 0;  // T
     std::int32_t search_goal_ = 0;   // S
+    // Polyline length from the first vertex of the road being read.
+    GrowArray<std::uint64_t> along_{budget_};
     NearestRoadTracker start_{{}, true};
     NearestRoadTracker goal_{{}, false};
 };
