@@ -1,7 +1,7 @@
 // tarvo-dialogshot: renders every dialog template of a language as the
 // device shows it — full screen with the title strip and the Done button,
-// fitted to the width — at 240 × 320 (96 dpi) and 480 × 640 (192 dpi), and
-// writes one PNG per template and screen: dialog_<id>_<w>x<h>.png.
+// fitted to the width, the options pages inside their sheet — at 240 × 320 (96 dpi) and 480 × 640
+// (192 dpi), and writes one PNG per template and screen: dialog_<id>_<w>x<h>.png.
 
 #include <QApplication>
 #include <QDir>
@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "app/ui/dialog_run.h"
+#include "app/ui/property_sheet.h"
 #include "platform/resources/language.h"
+#include "platform/resources/strings.h"
 #include "platform/text.h"
 
 namespace {
@@ -47,6 +50,43 @@ DialogTraits traits_of(std::uint32_t id) {
         }
     }
     return {id, 0, true};
+}
+
+// The options sheet: its pages in the order of their tabs, and its caption.
+constexpr std::uint32_t k_sheet_pages[] = {151, 108, 107, 109};
+constexpr std::uint32_t k_sheet_caption = 2100;
+
+int sheet_index_of(std::uint32_t id) {
+    for (std::size_t i = 0; i < std::size(k_sheet_pages); ++i) {
+        if (k_sheet_pages[i] == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QImage render_sheet(int current, const DialogScreen& screen) {
+    tarvo::ui::set_dialog_screen(screen);
+    std::vector<tarvo::ui::PropertySheet::Page> pages;
+    for (const std::uint32_t id : k_sheet_pages) {
+        tarvo::ui::PropertySheet::Page page;
+        page.template_id = id;
+        page.procedure.init = [id](Dialog& dialog) {
+            tarvo::ui::init_dialog(dialog, true, true, false);
+            tarvo::ui::fit_dialog_width(dialog, id);
+        };
+        pages.push_back(std::move(page));
+    }
+    const QString caption =
+        QString::fromStdU16String(tarvo::platform::load_string(k_sheet_caption));
+    std::unique_ptr<tarvo::ui::PropertySheet> sheet =
+        tarvo::ui::PropertySheet::create(nullptr, caption, std::move(pages), current, screen);
+    sheet->show();
+    QApplication::processEvents();
+    QImage picture(screen.width, screen.height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    sheet->render(&painter);
+    return picture;
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -136,7 +176,10 @@ int main(int argc, char** argv) {
                                      .arg(id)
                                      .arg(screen.width)
                                      .arg(screen.height);
-            if (!render(id, dialog_template, screen).save(name)) {
+            const int sheet_index = sheet_index_of(id);
+            const QImage picture = sheet_index >= 0 ? render_sheet(sheet_index, screen)
+                                                    : render(id, dialog_template, screen);
+            if (!picture.save(name)) {
                 std::fprintf(stderr, "cannot write %s\n", name.toLocal8Bit().constData());
                 return 1;
             }

@@ -1,12 +1,13 @@
 #include "app/ui/dialog.h"
 
-#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <utility>
 
 #include "app/ui/dialog_builder.h"
+#include "app/ui/scaled_style.h"
+#include "app/ui/title_bar.h"
 #include "app/ui/window_styles.h"
 #include "platform/resources/lookup.h"
 
@@ -18,34 +19,6 @@ namespace {
 
 QRect to_qrect(const PixelRect& rect) {
     return {rect.left, rect.top, rect.width, rect.height};
-}
-
-// The device's navigation bar: white bold caption on dark blue.
-QWidget* make_title_bar(QWidget* parent, const DialogScreen& screen, QLabel*& label,
-                        QToolButton*& done) {
-    auto* bar = new QWidget(parent);
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, QColor(0x10, 0x3C, 0x8C));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    bar->setPalette(palette);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4 * screen.scale_x, 0, 2 * screen.scale_x, 0);
-    label = new QLabel(bar);
-    label->setTextFormat(Qt::PlainText);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    layout->addWidget(label, 1);
-    done = new QToolButton(bar);
-    done->setText(QStringLiteral("ok"));
-    done->setFont(bold);
-    done->setAutoRaise(true);
-    done->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    done->hide();
-    layout->addWidget(done);
-    return bar;
 }
 
 }  // namespace
@@ -63,7 +36,21 @@ std::unique_ptr<Dialog> Dialog::create_from(const res::DialogTemplate& dialog,
                                             std::uint32_t template_id, QWidget* owner,
                                             DialogProcedure procedure, const DialogScreen& screen) {
     std::unique_ptr<Dialog> created(
-        new Dialog(dialog, template_id, owner, std::move(procedure), screen));
+        new Dialog(dialog, template_id, owner, std::move(procedure), screen, false));
+    if (created->procedure_.init) {
+        created->procedure_.init(*created);
+    }
+    return created;
+}
+
+std::unique_ptr<Dialog> Dialog::create_page(std::uint32_t template_id, DialogProcedure procedure,
+                                            const DialogScreen& screen) {
+    const res::DialogTemplate* dialog = platform::find_dialog_template(template_id);
+    if (!dialog) {
+        return nullptr;
+    }
+    std::unique_ptr<Dialog> created(
+        new Dialog(*dialog, template_id, nullptr, std::move(procedure), screen, true));
     if (created->procedure_.init) {
         created->procedure_.init(*created);
     }
@@ -71,18 +58,22 @@ std::unique_ptr<Dialog> Dialog::create_from(const res::DialogTemplate& dialog,
 }
 
 Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWidget* owner,
-               DialogProcedure procedure, const DialogScreen& screen)
+               DialogProcedure procedure, const DialogScreen& screen, bool page)
     : QDialog(owner ? owner->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
       template_(dialog),
       template_id_(template_id),
       procedure_(std::move(procedure)),
-      screen_(screen) {
+      screen_(screen),
+      page_(page) {
     setFont(dialog_font(template_, screen_));
     base_ = dialog_base_units(font());
     setAutoFillBackground(true);
 
-    title_bar_ = make_title_bar(this, screen_, title_label_, done_button_);
-    title_bar_->setVisible((template_.style & style::ws_caption) == style::ws_caption);
+    const TitleBar title = make_title_bar(this, screen_);
+    title_bar_ = title.bar;
+    title_label_ = title.caption;
+    done_button_ = title.done;
+    title_bar_->setVisible(!page_ && (template_.style & style::ws_caption) == style::ws_caption);
     connect(done_button_, &QToolButton::clicked, this, [this] { send_command(k_command_ok); });
 
     scroll_ = new QScrollArea(this);
@@ -100,6 +91,7 @@ Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWi
         place_item(items_[i], to_qrect(map_dialog_rect(template_.items[i].rect, base_)));
     }
     set_caption(QString::fromStdU16String(template_.caption));
+    apply_scaled_style(this, screen_.scale_x);
 
     const QRect own = template_rect_in_pixels();
     resize(own.width(),
@@ -126,7 +118,7 @@ QWidget* Dialog::item_at(std::size_t index) const {
 }
 
 int Dialog::client_width() const {
-    const int width = full_screen_ ? screen_.width : this->width();
+    const int width = full_screen_ || page_ ? screen_.width : this->width();
     if (screen_.landscape()) {
         return width - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
     }
@@ -135,7 +127,8 @@ int Dialog::client_width() const {
 
 void Dialog::set_full_screen(bool full_screen) {
     full_screen_ = full_screen;
-    if (full_screen) {
+    // A page fills what its sheet gives it; the sheet covers the screen.
+    if (full_screen && !page_) {
         resize(screen_.width, screen_.height);
     }
     lay_out_frame();
@@ -160,6 +153,7 @@ MenuBar* Dialog::set_menu_bar(std::unique_ptr<MenuBar> bar) {
     menu_bar_ = bar.release();
     if (menu_bar_) {
         menu_bar_->setParent(this);
+        apply_scaled_style(menu_bar_, screen_.scale_x);
         menu_bar_->show();
     }
     lay_out_frame();
@@ -170,7 +164,13 @@ void Dialog::send_command(std::uint16_t id, ItemNotice notice) {
     if (procedure_.command && procedure_.command(*this, id, notice)) {
         return;
     }
-    if (notice == ItemNotice::clicked && (id == k_command_ok || id == k_command_cancel)) {
+    if (notice != ItemNotice::clicked || (id != k_command_ok && id != k_command_cancel)) {
+        return;
+    }
+    auto* sheet = qobject_cast<QDialog*>(window());
+    if (page_ && sheet && sheet != this) {
+        sheet->done(id);
+    } else {
         done(id);
     }
 }

@@ -46,7 +46,13 @@ class Dialog final : public QDialog {
                                                std::uint32_t template_id, QWidget* owner,
                                                DialogProcedure procedure,
                                                const DialogScreen& screen = dialog_screen());
+    // A page of a property sheet (a WS_CHILD template): no title strip of its
+    // own, as wide as the screen, and OK or Cancel end the sheet around it.
+    static std::unique_ptr<Dialog> create_page(std::uint32_t template_id, DialogProcedure procedure,
+                                               const DialogScreen& screen = dialog_screen());
     ~Dialog() override;
+
+    bool is_page() const { return page_; }
 
     std::uint32_t template_id() const { return template_id_; }
     const platform::resources::DialogTemplate& dialog_template() const { return template_; }
@@ -97,7 +103,7 @@ class Dialog final : public QDialog {
 
   private:
     Dialog(const platform::resources::DialogTemplate& dialog, std::uint32_t template_id,
-           QWidget* owner, DialogProcedure procedure, const DialogScreen& screen);
+           QWidget* owner, DialogProcedure procedure, const DialogScreen& screen, bool page);
     void lay_out_frame();
     void place_over_owner();
     QRect template_rect_in_pixels() const;
@@ -107,6 +113,7 @@ class Dialog final : public QDialog {
     DialogProcedure procedure_;
     DialogScreen screen_;
     DialogBaseUnits base_;
+    bool page_ = false;
     bool full_screen_ = false;
     QWidget* title_bar_ = nullptr;
     QLabel* title_label_ = nullptr;
