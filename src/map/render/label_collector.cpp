@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t k_reserved_records = 1024;
 constexpr std::size_t k_first_growth = 10;
+// Enough for every label of a few screens; beyond it the cache starts over.
+constexpr std::size_t k_max_cached_extents = 8192;
 
 // The share of the text height by which a directed label moves off the
 // line, so that it straddles it rather than sits on it.
@@ -75,6 +77,31 @@ void LabelCollector::append(const LabelRecord& record) {
     records_.push_back(record);
 }
 
+std::size_t LabelCollector::ExtentKeyHash::operator()(const ExtentKey& key) const {
+    return std::hash<std::u16string>()(key.text) ^
+           (std::hash<const void*>()(key.font) * 0x9E3779B97F4A7C15ull);
+}
+
+platform::Size LabelCollector::text_extent(platform::DrawContext& dc, const platform::Font* font,
+                                           std::u16string_view text) {
+    if (&dc != measured_with_ || view.styles != measured_fonts_ ||
+        extents_.size() >= k_max_cached_extents) {
+        extents_.clear();
+        measured_with_ = &dc;
+        measured_fonts_ = view.styles;
+    }
+    ExtentKey key{font, std::u16string(text)};
+    if (const auto found = extents_.find(key); found != extents_.end()) {
+        return found->second;
+    }
+    if (font != nullptr) {
+        dc.select_font(*font);
+    }
+    const platform::Size extent = dc.text_extent(text);
+    extents_.emplace(std::move(key), extent);
+    return extent;
+}
+
 void reset_labels(LabelCollector& labels) {
     labels.reset(labels.page_width(), labels.page_height());
 }
@@ -106,10 +133,7 @@ void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc
 
     std::int32_t offset = has_text ? label_offset : k_no_label_text;
     if (has_text) {
-        if (style.font != nullptr) {
-            dc.select_font(*style.font);
-        }
-        const platform::Size extent = dc.text_extent(text);
+        const platform::Size extent = labels.text_extent(dc, style.font, text);
         const int last_column =
             std::min((x + extent.width) / k_label_cell_width, labels.columns_ - 1);
         const int last_row = std::min((y + extent.height) / k_label_cell_height, labels.rows_ - 1);
@@ -157,10 +181,7 @@ void place_area_label(LabelCollector& labels, MapFile& map, std::uint16_t type,
     if (text.empty() || vertices.empty() || labels.view.transform == nullptr) {
         return;
     }
-    if (style.font != nullptr) {
-        dc.select_font(*style.font);
-    }
-    const int w = dc.text_extent(text).width;
+    const int w = labels.text_extent(dc, style.font, text).width;
     if (!labels.view.transform->big_enough(bounds, w, w)) {
         return;
     }
@@ -198,8 +219,7 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
     const platform::Font& upright = shield && view.shield_font != nullptr
                                         ? *view.shield_font
                                         : view.styles->line_font(style.family, 0);
-    dc.select_font(upright);
-    const platform::Size extent = dc.text_extent(text);
+    const platform::Size extent = labels.text_extent(dc, &upright, text);
     const int w = extent.width;
     const int h = extent.height;
     if (!view.transform->big_enough(bounds, w, w)) {
@@ -275,7 +295,7 @@ void draw_labels(LabelCollector& labels, platform::DrawContext& dc) {
         if (text.empty()) {
             continue;
         }
-        if (r.font != nullptr) {
+        if (r.font != nullptr && !(dc.font() == *r.font)) {
             dc.select_font(*r.font);
         }
         dc.set_text_colour(r.colour);
@@ -286,7 +306,7 @@ void draw_labels(LabelCollector& labels, platform::DrawContext& dc) {
             y += 2 * view.scale_y;
         }
         if (label.shield != 0) {
-            const platform::Size extent = dc.text_extent(text);
+            const platform::Size extent = labels.text_extent(dc, r.font, text);
             const platform::Pen old_pen = dc.select_pen(shared.pen_black);
             const platform::Brush old_brush = dc.select_brush(shared.brush_white);
             dc.rectangle(

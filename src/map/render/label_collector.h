@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "map/catalogue/label_styles.h"
@@ -91,6 +93,14 @@ class LabelCollector {
     int symbol_cell(int column, int row) const { return symbol_grid_[cell(column, row)]; }
 
     RenderView view;
+
+    // The width and height of a text in one of the map's fonts. Measuring is
+    // the costly part of placing labels and the same street names come back
+    // frame after frame, so extents are kept for as long as the context and
+    // the fonts stay the same.
+    platform::Size text_extent(platform::DrawContext& dc, const platform::Font* font,
+                               std::u16string_view text);
+
     // Scratch room for projected vertices, reused from object to object.
     std::vector<platform::Point> scratch_points;
 
@@ -111,7 +121,19 @@ class LabelCollector {
     }
     void append(const LabelRecord& record);
 
+    struct ExtentKey {
+        const platform::Font* font = nullptr;
+        std::u16string text;
+        bool operator==(const ExtentKey&) const = default;
+    };
+    struct ExtentKeyHash {
+        std::size_t operator()(const ExtentKey& key) const;
+    };
+
     std::vector<LabelRecord> records_;
+    std::unordered_map<ExtentKey, platform::Size, ExtentKeyHash> extents_;
+    const platform::DrawContext* measured_with_ = nullptr;
+    const MapDrawingObjects* measured_fonts_ = nullptr;
     std::vector<int> text_grid_;
     std::vector<int> symbol_grid_;
     int page_width_ = 0;
