@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -59,9 +60,10 @@ std::unique_ptr<Dialog> Dialog::create_page(std::uint32_t template_id, DialogPro
 
 Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWidget* owner,
                DialogProcedure procedure, const DialogScreen& screen, bool page)
-    : QDialog(owner ? owner->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint),
       template_(dialog),
       template_id_(template_id),
+      owner_(owner ? owner->window() : nullptr),
       procedure_(std::move(procedure)),
       screen_(screen),
       page_(page) {
@@ -213,9 +215,13 @@ void Dialog::lay_out_frame() {
 }
 
 void Dialog::place_over_owner() {
-    QWidget* owner = parentWidget();
-    if (!owner) {
+    QWidget* owner = owner_.data();
+    if (!owner || page_) {
         return;
+    }
+    winId();  // the native window, to stay above the owner's
+    if (windowHandle() && owner->windowHandle()) {
+        windowHandle()->setTransientParent(owner->windowHandle());
     }
     QPoint origin = owner->mapToGlobal(QPoint(0, 0));
     if (!full_screen_) {

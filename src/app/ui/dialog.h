@@ -9,9 +9,14 @@
 // On the device a dialog covers the screen below the navigation bar; here
 // the dialog draws that bar itself: a title strip with the caption and, when
 // asked for, the Done button ("ok"), which sends command 1.
+//
+// The procedure's parameter of the system is whatever the functions capture.
+// A dialog belongs to whoever holds it, never to its owner window, which
+// only places it and keeps it on top.
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <cstddef>
@@ -110,6 +115,7 @@ class Dialog final : public QDialog {
 
     platform::resources::DialogTemplate template_;
     std::uint32_t template_id_;
+    QPointer<QWidget> owner_;
     DialogProcedure procedure_;
     DialogScreen screen_;
     DialogBaseUnits base_;

@@ -1,6 +1,7 @@
 #include "app/ui/property_sheet.h"
 
 #include <QTabBar>
+#include <QWindow>
 
 #include "app/ui/navigation_title.h"
 #include "app/ui/scaled_style.h"
@@ -8,8 +9,9 @@
 namespace tarvo::ui {
 
 PropertySheet::PropertySheet(QWidget* owner, const DialogScreen& screen)
-    : QDialog(owner ? owner->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
-      screen_(screen) {
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint),
+      screen_(screen),
+      owner_(owner ? owner->window() : nullptr) {
     setFont(dialog_font({}, screen_));
     setAutoFillBackground(true);
     title_ = make_title_bar(this, screen_);
@@ -67,7 +69,11 @@ void PropertySheet::resizeEvent(QResizeEvent* event) {
 }
 
 void PropertySheet::showEvent(QShowEvent* event) {
-    if (QWidget* owner = parentWidget()) {
+    if (QWidget* owner = owner_.data()) {
+        winId();
+        if (windowHandle() && owner->windowHandle()) {
+            windowHandle()->setTransientParent(owner->windowHandle());
+        }
         move(owner->mapToGlobal(QPoint(0, 0)));
     }
     if (activated_ && current_page() >= 0) {

@@ -6,6 +6,7 @@
 // procedure; the sheet remembers whether a page reported a change.
 
 #include <QDialog>
+#include <QPointer>
 #include <QTabWidget>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,7 @@ class PropertySheet final : public QDialog {
     PropertySheet(QWidget* owner, const DialogScreen& screen);
 
     DialogScreen screen_;
+    QPointer<QWidget> owner_;
     TitleBar title_;
     QTabWidget* tabs_ = nullptr;
     std::vector<Dialog*> pages_;  // owned by the tabs

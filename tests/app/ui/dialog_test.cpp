@@ -319,6 +319,18 @@ TEST_F(DialogTest, RunDialogSetsAndRestoresTheNavigationTitle) {
     set_navigation_shell(nullptr, {});
 }
 
+TEST_F(DialogTest, OwnerMayGoFirst) {
+    auto owner = std::make_unique<QWidget>();
+    owner->resize(240, 320);
+    owner->show();
+    std::unique_ptr<Dialog> dialog = create_dialog(104, owner.get(), {});
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    EXPECT_EQ(dialog->parentWidget(), nullptr) << "the holder owns the dialog";
+    owner.reset();
+    dialog.reset();
+}
+
 TEST_F(DialogTest, EnglishTemplatesWhenEnglishIsChosen) {
     platform::use_language_modules(platform::LanguageModules::choose(
         platform::k_english_language, platform::from_utf8(TARVO_PROGRAM_DIR)));
