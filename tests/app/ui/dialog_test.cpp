@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -317,6 +318,22 @@ TEST_F(DialogTest, RunDialogSetsAndRestoresTheNavigationTitle) {
     EXPECT_EQ(navigation_title(), QStringLiteral("Карта"));
     EXPECT_EQ(run_dialog(999, &main_window, {}), -1) << "a missing template does not appear";
     set_navigation_shell(nullptr, {});
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultButton) {
+    std::vector<std::uint16_t> seen;
+    DialogProcedure procedure;
+    procedure.command = [&seen](Dialog&, std::uint16_t id, ItemNotice) {
+        seen.push_back(id);
+        return false;
+    };
+    std::unique_ptr<Dialog> dialog = make(104, procedure);
+    init_dialog(*dialog, true, true, false);
+    dialog->show();
+    dialog->item(1003)->setFocus();
+    QTest::keyClick(dialog->item(1003), Qt::Key_Return);
+    EXPECT_EQ(seen, std::vector<std::uint16_t>{k_command_ok});
+    EXPECT_EQ(dialog->result(), 1);
 }
 
 TEST_F(DialogTest, OwnerMayGoFirst) {
