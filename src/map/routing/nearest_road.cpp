@@ -1,22 +1,6 @@
 #include "map/routing/nearest_road.h"
 
-#include <algorithm>
-
 namespace tarvo::map::routing {
-
-namespace {
-
-// No point of the segment a-b is nearer to p than this (squared, x scaled).
-double box_distance(double c, MapPoint p, MapPoint a, MapPoint b) {
-    const auto outside = [](double v, double lo, double hi) {
-        return v < lo ? lo - v : (v > hi ? v - hi : 0.0);
-    };
-    const double dx = c * outside(p.x, std::min(a.x, b.x), std::max(a.x, b.x));
-    const double dy = outside(p.y, std::min(a.y, b.y), std::max(a.y, b.y));
-    return dx * dx + dy * dy;
-}
-
-}  // namespace
 
 void NearestRoadTracker::node_met(std::uint32_t node, std::size_t index,
                                   std::span<const std::uint64_t> along) {
@@ -34,11 +18,6 @@ void NearestRoadTracker::offer(const RoadMetric& metric, std::span<const MapPoin
                                std::span<const std::uint64_t> along, std::size_t a,
                                std::uint32_t subdivision, std::uint32_t road, bool one_way,
                                const RoadSide& previous) {
-    // Most segments are far away: their bounding box already says so.
-    if (best_squared_ >= 0 &&
-        box_distance(metric.cosine(), query_, vertices[a - 1], vertices[a]) > best_squared_) {
-        return;
-    }
     const SegmentDistance d = distance_to_segment(metric, query_, vertices[a - 1], vertices[a]);
     if (best_squared_ >= 0 && !(d.squared < best_squared_)) {
         return;

@@ -21,7 +21,8 @@ struct RoadSide {
 
 class NearestRoadTracker {
   public:
-    NearestRoadTracker(MapPoint query, bool is_start) : query_(query), is_start_(is_start) {}
+    NearestRoadTracker(MapPoint query, bool is_start, float cosine = 1.0f)
+        : query_(query), is_start_(is_start), cosine_(cosine) {}
 
     // A new road object begins: a tracker waits for a next node only within
     // the object where it found its segment.
@@ -31,8 +32,25 @@ class NearestRoadTracker {
     // the polyline length from the road's first vertex to each vertex.
     void node_met(std::uint32_t node, std::size_t index, std::span<const std::uint64_t> along);
 
+    // False when no point of the segment a-b can be nearer than the best so
+    // far: most segments are far away, and their bounding box says so.
+    bool may_take(MapPoint a, MapPoint b) const {
+        if (best_squared_ < 0) {
+            return true;
+        }
+        const auto outside = [](std::int32_t v, std::int32_t p, std::int32_t q) {
+            const std::int32_t lo = p < q ? p : q;
+            const std::int32_t hi = p < q ? q : p;
+            return v < lo ? double(lo) - v : (v > hi ? double(v) - hi : 0.0);
+        };
+        const double dx = cosine_ * outside(query_.x, a.x, b.x);
+        const double dy = outside(query_.y, a.y, b.y);
+        return dx * dx + dy * dy <= best_squared_;
+    }
+
     // The segment ending at vertex `a` of the current road; `previous` is the
-    // last road node before it.
+    // last road node before it. Only segments that may_take accepts are
+    // offered.
     void offer(const RoadMetric& metric, std::span<const MapPoint> vertices,
                std::span<const std::uint64_t> along, std::size_t a, std::uint32_t subdivision,
                std::uint32_t road, bool one_way, const RoadSide& previous);
@@ -55,6 +73,7 @@ class NearestRoadTracker {
   private:
     MapPoint query_;
     bool is_start_;
+    double cosine_;
     double best_squared_ = -1;
     MapPoint nearest_;
     std::uint32_t subdivision_ = 0;

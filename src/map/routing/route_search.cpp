@@ -49,8 +49,8 @@ RouteStatus RouteSearch::build(MapPoint from, MapPoint to) {
 
     const MapRect bounds = map_.get_bounds();
     metric_ = RoadMetric::for_latitudes(bounds.south, bounds.north);
-    start_ = NearestRoadTracker(from, true);
-    goal_ = NearestRoadTracker(to, false);
+    start_ = NearestRoadTracker(from, true, metric_.cosine());
+    goal_ = NearestRoadTracker(to, false, metric_.cosine());
 
     if (map_.level_count() > 0) {
         finest_ = map_.level(map_.level_count() - 1);
@@ -107,10 +107,16 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                     last = RoadSide{true, node, static_cast<std::uint16_t>(i), 0};
                 }
                 if (i + 1 < road.vertices.size() && last.known) {
-                    start_.offer(metric_, road.vertices, along, i + 1, sub_index, road.offset,
-                                 one_way, last);
-                    goal_.offer(metric_, road.vertices, along, i + 1, sub_index, road.offset,
-                                one_way, last);
+                    const MapPoint a = road.vertices[i];
+                    const MapPoint b = road.vertices[i + 1];
+                    if (start_.may_take(a, b)) {
+                        start_.offer(metric_, road.vertices, along, i + 1, sub_index, road.offset,
+                                     one_way, last);
+                    }
+                    if (goal_.may_take(a, b)) {
+                        goal_.offer(metric_, road.vertices, along, i + 1, sub_index, road.offset,
+                                    one_way, last);
+                    }
                 }
             }
         }
