@@ -20,6 +20,7 @@
 #include "map/view_transform.h"
 #include "map/zoom_table.h"
 #include "platform/draw/font_faces.h"
+#include "platform/faults/fault_guard.h"
 #include "platform/text.h"
 #include "trvtool/json_writer.h"
 
@@ -171,12 +172,24 @@ int render_command(int argc, char** argv) {
 
     std::vector<double> times;
     map::RenderOutcome outcome = map::RenderOutcome::blank;
-    for (int i = 0; i < o.repeat; ++i) {
-        const auto started = std::chrono::steady_clock::now();
-        outcome = map::render_map_image(image, transform, styles, request);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - started;
-        times.push_back(took.count());
+    // Inside the program's guard, as in the program: the rendering guard then
+    // finds the thread prepared and each frame costs what it costs there.
+    faults::guard_program(
+        [&] {
+            for (int i = 0; i < o.repeat; ++i) {
+                const auto started = std::chrono::steady_clock::now();
+                outcome = map::render_map_image(image, transform, styles, request);
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - started;
+                times.push_back(took.count());
+            }
+            return 0;
+        },
+        [](std::u16string_view report, std::uintptr_t) {
+            std::fprintf(stderr, "trvtool: %s\n", platform::to_utf8(report).c_str());
+        });
+    if (times.empty()) {
+        return 1;
     }
     std::sort(times.begin(), times.end());
     const double median = times.size() % 2 == 1
