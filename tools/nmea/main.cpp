@@ -1,7 +1,9 @@
 // tarvo-nmea: tools for the receiver's NMEA-0183 stream.
 //   tarvo-nmea parse LOG
 //   tarvo-nmea replay LOG [--baud 4800] [--loop]
+//   tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,16 @@
 
 #include "parse_command.h"
 #include "replay_command.h"
+#include "simulate_command.h"
 
 namespace {
+
+// "LAT,LON" in degrees.
+bool parse_position(const char* text, tarvo::nmea_tool::Position& at) {
+    char rest = 0;
+    return std::sscanf(text, "%lf,%lf%c", &at.latitude, &at.longitude, &rest) == 2 &&
+           std::fabs(at.latitude) <= 90 && std::fabs(at.longitude) <= 180;
+}
 
 int usage() {
     std::fputs(
@@ -52,8 +62,25 @@ int main(int argc, char** argv) {
         return tarvo::nmea_tool::run_replay(log, baud, loop);
     }
     if (command == "simulate") {
-        std::fputs("tarvo-nmea: simulate needs the road routing, which this build lacks\n", stderr);
-        return 1;
+        tarvo::nmea_tool::Position from, to;
+        bool have_from = false, have_to = false;
+        double speed = 50;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--from") {
+                have_from = parse_position(argv[i + 1], from);
+            } else if (option == "--to") {
+                have_to = parse_position(argv[i + 1], to);
+            } else if (option == "--speed") {
+                speed = std::strtod(argv[i + 1], nullptr);
+            } else {
+                return usage();
+            }
+        }
+        if (!have_from || !have_to || (argc - 3) % 2 != 0 || !(speed > 0 && speed < 1000)) {
+            return usage();
+        }
+        return tarvo::nmea_tool::run_simulate(log, from, to, speed);
     }
     return usage();
 }
