@@ -11,6 +11,7 @@
 #include "app/messages/message_box.h"
 #include "app/messages/message_handler.h"
 #include "app/messages/program_caption.h"
+#include "app/nav/save_point.h"
 #include "app/placeholder_page.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
@@ -20,6 +21,11 @@
 #include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
+#include "map/page/main_window_host.h"
+#include "map/page/map_keys.h"
+#include "map/page/map_page.h"
+#include "map/page/open_map_command.h"
+#include "nav/navigation_target.h"
 #include "nav/units.h"
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
@@ -45,12 +51,69 @@ std::u16string joined_arguments() {
     return args.join(QLatin1Char(' ')).toStdU16String();
 }
 
-// The pages in their fixed order; their content arrives with the map, the
-// gauges, the compass and the satellites.
-PlaceholderPage g_map_page(2200, true);
+// The pages in their fixed order after the map; their content arrives with
+// the gauges, the compass and the satellites.
 PlaceholderPage g_gauges_page(2201, true);
 PlaceholderPage g_compass_page(2202);
 PlaceholderPage g_satellites_page(2203);
+
+void add_map_commands(MainWindow& window) {
+    window.commands().set(command::open_map, [&window] {
+        map::open_map_command(map::map_page(), map::open_dialog_chooser(&window));
+    });
+}
+
+// The map named on the command line, else the one open when the program
+// last ran.
+void open_start_map(const CommandLine& line) {
+    if (line.kind == CommandLine::Kind::atlas) {
+        map::open_map_on_page(line.path, true);
+        return;
+    }
+    if (line.kind == CommandLine::Kind::map_file) {
+        map::open_map_on_page(line.path, false);
+        return;
+    }
+    const std::u16string name = settings::get_string(u"MapFileName", 260);
+    if (!name.empty()) {
+        const bool is_atlas = settings::get_bool(u"MapIsAtlas", false);
+        const WaitCursor wait;
+        map::open_map_on_page(name, is_atlas);
+    }
+}
+
+// Saving a point at the map centre (the menu command, the Action button
+// held for a second) and stopping navigation; `redraw_map` follows a saved
+// point and a stopped navigation.
+void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints,
+                             std::function<void()> redraw_map) {
+    window.set_save_point_source([] {
+        const nav::SavePoint p =
+            nav::save_point_held(nav::stored_map_centre(), gps::gps_state().snapshot());
+        return PendingSavePoint{true, p.centre.x_degrees, p.centre.y_degrees, p.time, p.altitude};
+    });
+    window.set_save_point_sink([&window, &waypoints, redraw_map](const PendingSavePoint& p) {
+        if (nav::save_point(&window, waypoints,
+                            {{p.x_degrees, p.y_degrees}, p.fix_time, p.altitude})) {
+            redraw_map();
+        }
+    });
+    window.commands().set(command::save_point, [&window, &waypoints, redraw_map] {
+        const nav::SavePoint p =
+            nav::save_point_now(nav::stored_map_centre(), gps::gps_state().snapshot());
+        if (nav::save_point(&window, waypoints, p)) {
+            redraw_map();
+        }
+    });
+    window.commands().set(
+        command::stop_navigation,
+        [&window, redraw_map] {
+            nav::stopNavigation();
+            window.update_menu_state();
+            redraw_map();
+        },
+        [] { return nav::navigation_target().has_value(); });
+}
 
 void add_receiver_commands(MainWindow& window) {
     window.commands().set(
@@ -126,7 +189,8 @@ int run(std::uint32_t start) {
     settings::set_string(u"PathZazu", program);
     install_font_file();
 
-    MainWindow window(screen, {&g_map_page, &g_gauges_page, &g_compass_page, &g_satellites_page});
+    MainWindow window(screen,
+                      {&map::map_page(), &g_gauges_page, &g_compass_page, &g_satellites_page});
     if (!window.has_menu_bar()) {
         platform::show_message(platform::MessageKind::error, u"Couldn't create menu bar");
         ui::release_drawing_objects();
@@ -139,6 +203,10 @@ int run(std::uint32_t start) {
         window.raise();
         window.activateWindow();
     });
+    map::MainWindowHost map_host(window);
+    map::map_page().set_host(&map_host);
+    const map::MapKeyFilter map_keys(window, [&window](int id) { window.run_command(id); });
+    add_map_commands(window);
     window.pages().create_pages();
     window.pages().restore_current_page();
     nav::load_units();
@@ -148,13 +216,16 @@ int run(std::uint32_t start) {
 
     gps::gps_state().setNoticeSink(&window);
     window.set_notice_handled([](gps::GpsNotice kind) { gps::gps_state().noticeHandled(kind); });
+    open_start_map(line);
     add_receiver_commands(window);
     gps::startReceiver();
 
     nav::WaypointStore waypoints;
     waypoints.loadWaypoints();
+    add_navigation_commands(window, waypoints, [&window] { window.refresh_now(); });
 
     window.update_menu_state();
+    map::render_map_image();
     g_startup_duration = platform::tick_count() - start;
 
     const int code = QApplication::exec();
@@ -162,6 +233,7 @@ int run(std::uint32_t start) {
     gps::stopScanning();
     gps::gps_state().setNoticeSink(nullptr);
     window.pages().destroy_pages();
+    map::map_page().set_host(nullptr);
     messages::set_main_window(nullptr);
     ui::release_drawing_objects();
     settings::close_settings();

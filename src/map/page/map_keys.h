@@ -1,0 +1,34 @@
+#pragma once
+
+// The keys of the map commands that have no menu item: F5 draws the map
+// again, Ctrl with an arrow key moves the view 20 pixels that way (the
+// plain arrows switch pages and zoom).
+
+#include <QObject>
+#include <functional>
+
+namespace tarvo::map {
+
+struct MapKey {
+    int key = 0;        // Qt::Key
+    int modifiers = 0;  // Qt::KeyboardModifiers
+    int command = 0;
+};
+
+// The bindings, for the help text and tests.
+const MapKey* map_keys_begin();
+const MapKey* map_keys_end();
+
+// Watches the key presses of a window and hands the bound commands to
+// `run_command` (the window's command dispatch, which gives them to the
+// current page).
+class MapKeyFilter : public QObject {
+  public:
+    MapKeyFilter(QObject& window, std::function<void(int)> run_command);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::function<void(int)> run_command_;
+};
+
+}  // namespace tarvo::map
