@@ -178,6 +178,59 @@ TEST_F(LabelTest, ShortLinesGetNoLabel) {
     EXPECT_EQ(line({{100, 100}, {110, 100}}, LineLabelStyleId::L1), nullptr);
 }
 
+TEST_F(LabelTest, AreaLabelSitsOnTheAverageOfTheVertices) {
+    struct Case {
+        std::vector<ScreenPoint> vertices;
+        ScreenPoint at;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {200, 0}, {200, 100}, {0, 100}}, {100, 50}},
+        {{{-300, 10}, {-100, 10}, {-100, 111}}, {-166, 43}},  // left of the page: invisible
+    };
+    for (const Case& c : cases) {
+        labels_.reset(k_page_width, k_page_height);
+        MapRect bounds;
+        for (const ScreenPoint& p : c.vertices) {
+            extend(bounds, transform_.screen_to_map(p));
+        }
+        place_area_label(labels_, *map_, 0x17, u"Парк", 0, c.vertices, bounds,
+                         TextStyle{&font_, platform::rgb(0, 0, 0)}, dc_);
+        ASSERT_EQ(labels_.records().size(), 1u);
+        EXPECT_EQ(record(0).x, c.at.x);
+        EXPECT_EQ(record(0).y, c.at.y);
+        EXPECT_EQ(record(0).text_flags, k_text_centred);
+    }
+    // Narrower than its text: no label.
+    labels_.reset(k_page_width, k_page_height);
+    const std::vector<ScreenPoint> small = {{0, 0}, {10, 0}, {10, 10}};
+    MapRect bounds;
+    for (const ScreenPoint& p : small) {
+        extend(bounds, transform_.screen_to_map(p));
+    }
+    place_area_label(labels_, *map_, 0x17, u"Длинное имя", 0, small, bounds,
+                     TextStyle{&font_, platform::rgb(0, 0, 0)}, dc_);
+    EXPECT_TRUE(labels_.records().empty());
+}
+
+TEST_F(RenderTest, RepeatedFramesDrawTheSame) {
+    // Text extents are kept between frames; the second frame must not differ.
+    MapFilePtr map = make_map({
+        {ObjectKind::polyline, 0x06, u"Тверская улица", {{-110, 100}, {110, 100}}},
+        {ObjectKind::point, 0x0400, u"Москва", {{0, -20}}},
+        {ObjectKind::point, 0x0A00, u"Село", {{4, -18}}},
+    });
+    ASSERT_EQ(render(map.get()), RenderOutcome::drawn);
+    const std::vector<platform::DrawCall> first = dc_.drawings();
+    ASSERT_EQ(render(map.get()), RenderOutcome::drawn);
+    const std::vector<platform::DrawCall> second = dc_.drawings();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].op, second[i].op) << i;
+        EXPECT_EQ(first[i].rect, second[i].rect) << i;
+        EXPECT_EQ(first[i].text, second[i].text) << i;
+    }
+}
+
 TEST_F(RenderTest, StreetNamesAreDrawnAlongTheStreets) {
     MapFilePtr map = make_map({
         {ObjectKind::polyline, 0x06, u"Тверская улица", {{-110, 100}, {110, 100}}},
