@@ -17,7 +17,7 @@ namespace {
 using testing::at;
 using testing::RoadMapBuilder;
 
-const std::string k_trvtool = TARVO_BINARY_DIR "/tools/trvtool/trvtool";
+const std::string k_trvtool = TARVO_PROGRAM_DIR "/trvtool";
 
 std::string run(const std::string& command, int& status) {
     std::string out;
