@@ -21,11 +21,13 @@
 #include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
+#include "map/map_units.h"
 #include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_page.h"
 #include "map/page/open_map_command.h"
 #include "nav/navigation_target.h"
+#include "nav/route_points.h"
 #include "nav/units.h"
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
@@ -83,36 +85,51 @@ void open_start_map(const CommandLine& line) {
 }
 
 // Saving a point at the map centre (the menu command, the Action button
-// held for a second) and stopping navigation; `redraw_map` follows a saved
-// point and a stopped navigation.
-void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints,
-                             std::function<void()> redraw_map) {
-    window.set_save_point_source([] {
-        const nav::SavePoint p =
-            nav::save_point_held(nav::stored_map_centre(), gps::gps_state().snapshot());
+// held for a second), stopping navigation, and the map page's route points
+// and its waypoint commands at the tapped position.
+void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) {
+    const auto map_centre = [] { return nav::map_centre_of(map::map_page().view()); };
+    window.set_save_point_source([map_centre] {
+        const nav::SavePoint p = nav::save_point_held(map_centre(), gps::gps_state().snapshot());
         return PendingSavePoint{true, p.centre.x_degrees, p.centre.y_degrees, p.time, p.altitude};
     });
-    window.set_save_point_sink([&window, &waypoints, redraw_map](const PendingSavePoint& p) {
+    window.set_save_point_sink([&window, &waypoints](const PendingSavePoint& p) {
         if (nav::save_point(&window, waypoints,
                             {{p.x_degrees, p.y_degrees}, p.fix_time, p.altitude})) {
-            redraw_map();
+            map::render_map_image();
         }
     });
-    window.commands().set(command::save_point, [&window, &waypoints, redraw_map] {
-        const nav::SavePoint p =
-            nav::save_point_now(nav::stored_map_centre(), gps::gps_state().snapshot());
-        if (nav::save_point(&window, waypoints, p)) {
-            redraw_map();
+    const auto save_now = [&window, &waypoints](nav::MapCentre at) {
+        if (nav::save_point(&window, waypoints,
+                            nav::save_point_now(at, gps::gps_state().snapshot()))) {
+            map::render_map_image();
         }
-    });
+    };
+    window.commands().set(command::save_point, [save_now, map_centre] { save_now(map_centre()); });
     window.commands().set(
         command::stop_navigation,
-        [&window, redraw_map] {
+        [&window] {
             nav::stopNavigation();
             window.update_menu_state();
-            redraw_map();
+            map::render_map_image();
         },
         [] { return nav::navigation_target().has_value(); });
+
+    map::MapPageLinks& links = map::map_page().links();
+    links.add_route_point = [](map::MapPoint p) {
+        nav::route_points().addRoutePoint(p, map::current_map());
+    };
+    links.clear_route_points = [] { nav::route_points().clearRoute(); };
+    links.save_point_at = [save_now](map::MapPoint p) {
+        save_now({static_cast<float>(p.x) * map::k_degrees_per_map_unit,
+                  static_cast<float>(p.y) * map::k_degrees_per_map_unit});
+    };
+    links.go_to_point = [&window](map::MapPoint p) {
+        const nav::NavigationTarget target = nav::target_at(p);
+        nav::goTo(target.longitude, target.latitude);
+        window.update_menu_state();
+        map::render_map_image();
+    };
 }
 
 void add_receiver_commands(MainWindow& window) {
@@ -222,7 +239,7 @@ int run(std::uint32_t start) {
 
     nav::WaypointStore waypoints;
     waypoints.loadWaypoints();
-    add_navigation_commands(window, waypoints, [&window] { window.refresh_now(); });
+    add_navigation_commands(window, waypoints);
 
     window.update_menu_state();
     map::render_map_image();

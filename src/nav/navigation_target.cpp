@@ -1,5 +1,6 @@
 #include "nav/navigation_target.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "app/settings/settings.h"
@@ -17,6 +18,17 @@ std::function<void()>& target_changed_notice() {
 }
 
 }  // namespace
+
+NavigationTarget target_at(map::MapPoint position) {
+    const auto twice = [](std::int32_t v) {
+        return static_cast<WaypointUnits>(static_cast<std::uint32_t>(v) * 2u);
+    };
+    return {twice(position.x), twice(position.y)};
+}
+
+map::MapPoint target_map_point(const NavigationTarget& target) {
+    return {target.longitude >> 1, target.latitude >> 1};
+}
 
 void goTo(WaypointUnits longitude, WaypointUnits latitude) {
     settings::set_bool(k_navigation, true);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "map/map_geometry.h"
 #include "nav/waypoint.h"
 
 namespace tarvo::nav {
@@ -17,6 +18,11 @@ struct NavigationTarget {
 
     friend bool operator==(const NavigationTarget&, const NavigationTarget&) = default;
 };
+
+// A waypoint unit is half a map unit: the target at a map position, and
+// back.
+NavigationTarget target_at(map::MapPoint position);
+map::MapPoint target_map_point(const NavigationTarget& target);
 
 // Stores the target and switches navigation on, then tells the gauges. The
 // caller refreshes the menu bar.

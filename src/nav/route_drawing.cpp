@@ -192,9 +192,8 @@ void draw_target(platform::DrawContext& dc, const map::ViewTransform& view,
 
 }  // namespace
 
-map::MapPoint target_map_point(const NavigationTarget& target) {
-    // A waypoint unit is half a map unit.
-    return {target.longitude >> 1, target.latitude >> 1};
+RouteOverlay current_route_overlay(std::optional<map::MapPoint> position, int scale) {
+    return {&route_points(), navigation_target(), position, scale};
 }
 
 void draw_route_overlay(platform::DrawContext& dc, const map::ViewTransform& view,

@@ -30,13 +30,14 @@ struct RouteOverlay {
     int scale = 1;                           // the screen's scale factor
 };
 
+// What the program shows now: its route and the stored target, with the line
+// from `position` when there is one.
+RouteOverlay current_route_overlay(std::optional<map::MapPoint> position, int scale);
+
 // Draws through the view transform in page pixels; what lies far outside the
 // page is cut away before it is transformed. The context's pen, brush,
 // background mode and smoothing are as before afterwards.
 void draw_route_overlay(platform::DrawContext& dc, const map::ViewTransform& view,
                         const RouteOverlay& overlay);
-
-// The target's position in map units.
-map::MapPoint target_map_point(const NavigationTarget& target);
 
 }  // namespace tarvo::nav

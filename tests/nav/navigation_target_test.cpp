@@ -49,6 +49,17 @@ TEST_F(NavigationTargetTest, TheTargetSurvivesARestartUntilNavigationStops) {
     EXPECT_EQ(settings::get_dword(u"GoTo_x", 0), 123456789u) << "only the flag goes off";
 }
 
+TEST(NavigationTargetUnits, AWaypointUnitIsHalfAMapUnit) {
+    const map::MapPoint cases[] = {{0, 0}, {223696000, 333836000}, {-1073741824, -1}, {1, -1}};
+    for (const map::MapPoint p : cases) {
+        const NavigationTarget t = target_at(p);
+        EXPECT_EQ(t.longitude, static_cast<WaypointUnits>(static_cast<std::uint32_t>(p.x) * 2u));
+        EXPECT_EQ(target_map_point(t), p) << p.x << ", " << p.y;
+    }
+    EXPECT_NEAR(waypoint_units_to_degrees(target_at({223696000, 0}).longitude),
+                223696000 * 1.6763806e-7, 1e-5);
+}
+
 TEST_F(NavigationTargetTest, NoTargetOnAFreshDevice) {
     EXPECT_EQ(navigation_target(), std::nullopt);
 }

@@ -2,7 +2,6 @@
 
 #include "app/nav/waypoint_dialog.h"
 #include "map/map_units.h"
-#include "map/view_transform.h"
 #include "nav/fix_time.h"
 
 namespace tarvo::nav {
@@ -17,6 +16,10 @@ float altitude_of(const gps::GpsFix& fix) {
 MapCentre stored_map_centre() {
     map::ViewTransform view;
     view.restore();
+    return map_centre_of(view);
+}
+
+MapCentre map_centre_of(const map::ViewTransform& view) {
     return {static_cast<float>(view.centre_x()) * map::k_degrees_per_map_unit,
             static_cast<float>(view.centre_y()) * map::k_degrees_per_map_unit};
 }

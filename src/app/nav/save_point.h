@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "gps/gps_fix.h"
+#include "map/view_transform.h"
 #include "nav/waypoint_store.h"
 
 namespace tarvo::nav {
@@ -23,6 +24,8 @@ struct SavePoint {
     float altitude = 0;
 };
 
+// The centre of a map view in degrees.
+MapCentre map_centre_of(const map::ViewTransform& view);
 // The view centre the map keeps in the settings ("MapXc", "MapYc").
 MapCentre stored_map_centre();
 
