@@ -14,6 +14,7 @@
 #include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
+#include "map/open_map.h"
 #include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_pane.h"
@@ -121,17 +122,26 @@ TEST_F(MapWindowTest, PicturesAtBothScreens) {
           std::pair{app::DeviceScreen{480, 640, 192, true}, "map-page-480x640.png"}}) {
         TearDown();
         settings::open_settings();
-        settings::set_dword(u"MapZoom", 7);
+        // Ostankino, with the television centre near the top.
+        settings::set_dword(u"MapZoom", 9);
+        settings::set_dword(u"MapXc",
+                            static_cast<std::uint32_t>(map_to_file(degrees_to_map(37.605))));
+        settings::set_dword(u"MapYc",
+                            static_cast<std::uint32_t>(map_to_file(degrees_to_map(55.816))));
         settings::set_bool(u"ShowMapGauges", false);
         settings::close_settings();
         start(screen);
+        page.links().open_map = [](std::u16string_view path) {
+            return open_map_file(path, Reporting::on);
+        };
         ASSERT_TRUE(page.open_map_on_page(platform::from_utf8(k_real_map), false));
-        // A receiver driving north-east through the middle of the map.
-        const std::int32_t cx = page.view().centre_x();
-        const std::int32_t cy = page.view().centre_y();
+        // A receiver driving north-east on the open ground east of the railway.
+        const int s = screen.scale();
+        page.render_map_image();
+        const MapPoint at = page.view().screen_to_map({screen.width / 2 + 70 * s, 150 * s});
         gps::GpsFix fix;
-        fix.longitude = static_cast<float>(map_to_degrees(cx));
-        fix.latitude = static_cast<float>(map_to_degrees(cy));
+        fix.longitude = static_cast<float>(map_to_degrees(at.x));
+        fix.latitude = static_cast<float>(map_to_degrees(at.y));
         fix.speed = 32;
         fix.course = 40;
         fix.flags = gps::Position | gps::Speed | gps::Course;
@@ -145,6 +155,7 @@ TEST_F(MapWindowTest, PicturesAtBothScreens) {
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
         page.links().receiver_running = {};
+        page.links().open_map = {};
         gps::gps_state().commitFix({});
     }
 }
