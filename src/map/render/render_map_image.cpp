@@ -3,7 +3,9 @@
 #include <chrono>
 #include <string>
 
+#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
+#include "app/ui/drawing/screen_metrics.h"
 #include "map/map_message.h"
 #include "map/render/trv_map_draw.h"
 #include "map/trv_map.h"
@@ -17,6 +19,8 @@ namespace tarvo::map {
 
 namespace {
 
+constexpr std::u16string_view k_detail_setting = u"MapDetail";
+constexpr std::u16string_view k_elevation_unit_setting = u"OptionElevationUnit";
 constexpr platform::Colour k_page_background = platform::rgb(255, 255, 255);
 constexpr platform::Colour k_message_colour = platform::rgb(255, 0, 0);
 constexpr int k_message_margin_x = 4;
@@ -45,6 +49,19 @@ MapPoint bounds_centre(const MapRect& bounds) {
 }
 
 }  // namespace
+
+RenderRequest render_request(MapFile* map) {
+    RenderRequest request;
+    request.map = map;
+    // Stored as a DWORD; -3 ... 3 come back as their two's complement.
+    request.map_detail = static_cast<std::int32_t>(settings::get_dword(k_detail_setting, 0));
+    request.elevation_unit = settings::get_dword(k_elevation_unit_setting, 1) == 0
+                                 ? ElevationUnit::feet
+                                 : ElevationUnit::metres;
+    request.scale_x = ui::screen_metrics().scale_x;
+    request.scale_y = ui::screen_metrics().scale_y;
+    return request;
+}
 
 void draw_map(MapFile& map, platform::DrawContext& dc, const MapRect& view,
               LabelCollector& labels) {

@@ -42,6 +42,10 @@ struct RenderRequest {
     int scale_y = 1;
 };
 
+// The request the map page makes for its open map (or none): "MapDetail"
+// and "OptionElevationUnit" as they are stored now, and the screen's scale.
+RenderRequest render_request(MapFile* map);
+
 enum class RenderOutcome { blank, drawn, faulted };
 
 // Renders into `image` at the transform's page size (the image is made anew

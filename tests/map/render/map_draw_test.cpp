@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/settings/settings.h"
 #include "map/catalogue/type_lookup.h"
 #include "map/render/render_fixture.h"
 #include "map/render/trv_map_draw.h"
@@ -41,6 +42,18 @@ TEST_F(RenderTest, LevelFollowsZoomAndDetail) {
         EXPECT_EQ(draw_level(*trv, c.zoom, c.detail), c.level)
             << "zoom " << c.zoom << " detail " << c.detail << " levels " << c.bits.size();
     }
+}
+
+TEST_F(RenderTest, RequestReadsDetailAndElevationUnit) {
+    RenderRequest plain = render_request(nullptr);
+    EXPECT_EQ(plain.map_detail, 0);
+    EXPECT_EQ(plain.elevation_unit, ElevationUnit::metres);
+
+    settings::set_dword(u"MapDetail", static_cast<std::uint32_t>(-3));
+    settings::set_dword(u"OptionElevationUnit", 0);
+    const RenderRequest stored = render_request(nullptr);
+    EXPECT_EQ(stored.map_detail, -3);
+    EXPECT_EQ(stored.elevation_unit, ElevationUnit::feet);
 }
 
 TEST_F(RenderTest, StreetOncePenHighwayTwiceWideFirst) {
