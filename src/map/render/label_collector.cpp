@@ -1,6 +1,7 @@
 #include "map/render/label_collector.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -34,8 +35,10 @@ bool enabled_and_not_weaker(const std::vector<LabelRecord>& records, int index,
     return r.enabled && r.priority <= priority;
 }
 
-std::int16_t to_short(int value) {
-    return static_cast<std::int16_t>(value);
+// Positions are kept in 16 bits. One far off the page stays far off it
+// rather than wrapping around onto it.
+std::int16_t to_short(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
 }
 
 // The two roundings of the line-label origin, as the system makes them.
@@ -199,8 +202,8 @@ void place_area_label(LabelCollector& labels, MapFile& map, std::uint16_t type,
     record.type = type;
     record.priority = k_lowest_priority;
     record.label_offset = label_offset;
-    record.x = to_short(static_cast<int>(sum_x / count));
-    record.y = to_short(static_cast<int>(sum_y / count));
+    record.x = to_short(sum_x / count);
+    record.y = to_short(sum_y / count);
     record.colour = style.colour;
     record.font = style.font;
     record.text_flags = k_text_centred;
@@ -241,8 +244,8 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
     }
     const ScreenPoint a = vertices[longest];
     const ScreenPoint b = vertices[longest + 1];
-    const int mx = (a.x + b.x) / 2;
-    const int my = (a.y + b.y) / 2;
+    const std::int64_t mx = (std::int64_t{a.x} + b.x) / 2;
+    const std::int64_t my = (std::int64_t{a.y} + b.y) / 2;
 
     LabelRecord record;
     record.map = &map;
@@ -259,7 +262,8 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
         record.font = &upright;
     } else {
         constexpr double k_pi = std::numbers::pi;
-        float t = fast_atan(static_cast<float>(b.y - a.y), static_cast<float>(b.x - a.x));
+        float t = fast_atan(static_cast<float>(std::int64_t{b.y} - a.y),
+                            static_cast<float>(std::int64_t{b.x} - a.x));
         if (t >= static_cast<float>(k_pi / 2)) {
             t -= static_cast<float>(k_pi);
         } else if (t < static_cast<float>(-k_pi / 2)) {

@@ -186,6 +186,9 @@ TEST_F(LabelTest, AreaLabelSitsOnTheAverageOfTheVertices) {
     const Case cases[] = {
         {{{0, 0}, {200, 0}, {200, 100}, {0, 100}}, {100, 50}},
         {{{-300, 10}, {-100, 10}, {-100, 111}}, {-166, 43}},  // left of the page: invisible
+        // Far to the right: kept at the end of the 16-bit range, not wrapped
+        // round onto the page.
+        {{{100, 10}, {120000, 10}, {120000, 90}}, {32767, 36}},
     };
     for (const Case& c : cases) {
         labels_.reset(k_page_width, k_page_height);
