@@ -5,10 +5,12 @@
 namespace tarvo::map::routing {
 
 void show_out_of_memory() {
-    // The shell supplies this text itself rather than the program's string
-    // table, in the device's language.
+    // The system's text, not one of the program's string table: the shell
+    // showed it itself. The same words as the application's own
+    // out-of-memory box, which core code cannot call directly.
     platform::show_message(platform::MessageKind::error,
-                           u"Недостаточно памяти. Закройте другие программы и повторите попытку.");
+                           u"There is not enough memory to complete this operation. Close some "
+                           u"programs and try again.");
 }
 
 }  // namespace tarvo::map::routing
