@@ -1,8 +1,9 @@
 #pragma once
 
-// The keys of the map commands that have no menu item: F5 draws the map
-// again, Ctrl with an arrow key moves the view 20 pixels that way (the
-// plain arrows switch pages and zoom).
+// The keys of the map commands that have no menu item: F5 (or Ctrl+R) draws
+// the map again, Ctrl with an arrow key moves the view 20 pixels that way
+// (the plain arrows switch pages and zoom). Beside the Up and Down keys, "+"
+// and "-" and the mouse wheel zoom the current page as well.
 
 #include <QObject>
 #include <functional>
@@ -28,7 +29,10 @@ class MapKeyFilter : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool wheel(int delta);
+
     std::function<void(int)> run_command_;
+    int wheel_delta_ = 0;  // eighths of a degree not yet turned into steps
 };
 
 }  // namespace tarvo::map

@@ -313,7 +313,6 @@ void MapPane::on_tick() {
 void MapPane::on_pen_down(int x, int y) {
     if (host_ != nullptr) {
         host_->capture_pen(x, y);
-        dragging_ = true;
         drag_dx_ = drag_dy_ = 0;
     }
 }

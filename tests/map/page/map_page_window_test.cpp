@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "app/main_window.h"
@@ -112,6 +113,29 @@ TEST_F(MapWindowTest, CtrlArrowsPanAndPlainArrowsStillZoom) {
     press(Qt::Key_Up, Qt::NoModifier);
     EXPECT_EQ(page.view().zoom(), zoom - 1);
     EXPECT_EQ(window->pages().current_index(), 0u);
+}
+
+TEST_F(MapWindowTest, WheelAndPlusMinusZoom) {
+    start({});
+    page.view().set_zoom(10);
+    const auto turn = [this](int delta) {
+        QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window.get(), &wheel);
+    };
+    turn(120);
+    EXPECT_EQ(page.view().zoom(), 9);
+    turn(-240);
+    EXPECT_EQ(page.view().zoom(), 11);
+    // A touchpad's small steps add up to one notch.
+    turn(-60);
+    EXPECT_EQ(page.view().zoom(), 11);
+    turn(-60);
+    EXPECT_EQ(page.view().zoom(), 12);
+    press(Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(page.view().zoom(), 11);
+    press(Qt::Key_Minus, Qt::NoModifier);
+    EXPECT_EQ(page.view().zoom(), 12);
 }
 
 // Pictures of the window with a map for the README, written into the build
