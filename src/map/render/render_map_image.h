@@ -7,6 +7,13 @@
 // A render runs under the rendering fault guard: when the map file turns out
 // to be damaged, the rest of the render is abandoned and text 2007 with the
 // description of the fault is written onto the image; the program goes on.
+// Messages about the map written during a render (text 2002 when the file
+// has gone, 2007) land on the image being drawn.
+//
+// The page keeps a MapImage and a MapDrawingObjects for its lifetime, sets
+// the transform's page size, and after every change calls
+//     render_map_image(image, transform, styles, render_request(map));
+// then repaints the window.
 
 #include <cstdint>
 #include <optional>
