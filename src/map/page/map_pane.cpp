@@ -118,14 +118,7 @@ bool MapPane::render_into_image() {
         view_.set_distance_system(distance_system_);
         view_.set_zoom(view_.zoom());
     }
-    const ui::ScreenMetrics& metrics = ui::screen_metrics();
-    RenderRequest request;
-    request.map = map_.get();
-    request.map_detail = static_cast<int>(settings::get_dword(u"MapDetail", 0));
-    request.elevation_unit = static_cast<ElevationUnit>(nav::current_units().settings.elevation);
-    request.scale_x = metrics.scale_x;
-    request.scale_y = metrics.scale_y;
-    map::render_map_image(image_, view_, *styles_, request);
+    map::render_map_image(image_, view_, *styles_, render_request(map_.get()));
     return true;
 }
 
