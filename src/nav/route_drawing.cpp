@@ -38,6 +38,7 @@ struct Sizes {
     int target_halo = 7;
     int target_line = 2;
     int target_dot_outline = 1;
+    int min_step = 2;  // between the route's points on the page
 };
 
 Sizes scaled_sizes(int scale) {
@@ -45,7 +46,7 @@ Sizes scaled_sizes(int scale) {
     Sizes z;
     for (int* size : {&z.route_width, &z.route_edge_width, &z.point_radius, &z.point_outline,
                       &z.target_outer_radius, &z.target_inner_radius, &z.target_ring,
-                      &z.target_halo, &z.target_line, &z.target_dot_outline}) {
+                      &z.target_halo, &z.target_line, &z.target_dot_outline, &z.min_step}) {
         *size *= s;
     }
     return z;
@@ -115,10 +116,15 @@ Point to_page(const map::ViewTransform& view, map::MapPoint p) {
     return {s.x, s.y};
 }
 
+bool within(Point a, Point b, int step) {
+    return std::abs(a.x - b.x) < step && std::abs(a.y - b.y) < step;
+}
+
 // The route as unbroken runs of page points, one run per stretch that stays
 // near the page.
 std::vector<std::vector<Point>> visible_runs(const std::vector<RoutePoint>& route,
-                                             const map::ViewTransform& view, const Window& w) {
+                                             const map::ViewTransform& view, const Window& w,
+                                             int min_step) {
     std::vector<std::vector<Point>> runs;
     bool open = false;
     for (std::size_t i = 1; i < route.size(); ++i) {
@@ -130,9 +136,15 @@ std::vector<std::vector<Point>> visible_runs(const std::vector<RoutePoint>& rout
         if (!open || part->start_cut) {
             runs.push_back({to_page(view, part->x0, part->y0)});
         }
+        // A point that lies within a step of the one before it gives way to
+        // the next: a dense road costs the painter as little as a sparse
+        // one, and every run still ends where it really ends.
+        std::vector<Point>& run = runs.back();
         const Point end = to_page(view, part->x1, part->y1);
-        if (runs.back().back() != end) {
-            runs.back().push_back(end);
+        if (run.size() >= 2 && within(run[run.size() - 2], run.back(), min_step)) {
+            run.back() = end;
+        } else if (run.back() != end) {
+            run.push_back(end);
         }
         open = !part->end_cut;
     }
@@ -146,7 +158,7 @@ platform::Rect circle(Point centre, int radius) {
 
 void draw_route(platform::DrawContext& dc, const map::ViewTransform& view, const RoutePoints& route,
                 const Window& w, const Sizes& sizes) {
-    const auto runs = visible_runs(route.routePoints(), view, w);
+    const auto runs = visible_runs(route.routePoints(), view, w, sizes.min_step);
     for (const Pen& pen : {platform::solid_pen(sizes.route_edge_width, k_route_edge),
                            platform::solid_pen(sizes.route_width, k_route_colour)}) {
         dc.select_pen(pen);

@@ -120,6 +120,34 @@ TEST_F(RouteDrawingTest, PartsFarOffThePageAreCutAway) {
     EXPECT_TRUE(only(calls, DrawOp::ellipse).empty()) << "no added point lies near the page";
 }
 
+TEST_F(RouteDrawingTest, ADenseRoadIsThinnedButEndsWhereItEnds) {
+    // Five hundred road points a fraction of a pixel apart between two
+    // points the user added.
+    class DenseMap final : public map::MapFile {
+      public:
+        DenseMap() : MapFile(u"dense.trv", map::MapStorage()) {}
+        bool open() override { return true; }
+        bool find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) override {
+            for (int i = 1; i < 500; ++i) {
+                route.push_back({from.x + (to.x - from.x) * i / 500, from.y + (i % 3) * 7});
+            }
+            return true;
+        }
+    } map;
+    RoutePoints route;
+    const MapPoint a{centre.x - 20000, centre.y};
+    const MapPoint b{centre.x + 20000, centre.y};
+    route.addRoutePoint(a, &map);
+    route.addRoutePoint(b, &map);
+    const auto lines = only(drawn({&route, std::nullopt, std::nullopt, 1}), DrawOp::polyline);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<Point>& band = lines[1].points;
+    EXPECT_LT(band.size(), 200u);
+    ASSERT_GE(band.size(), 2u);
+    EXPECT_EQ(band.front(), page(a));
+    EXPECT_EQ(band.back(), page(b));
+}
+
 TEST_F(RouteDrawingTest, TheTargetIsABullsEyeWithALineFromThePosition) {
     const MapPoint target_point{centre.x + 2000, centre.y + 1000};
     const NavigationTarget target{target_point.x * 2, target_point.y * 2};
