@@ -409,5 +409,28 @@ TEST_F(MapPaneTest, NorthNeedleTurnsAgainstTheMap) {
     EXPECT_EQ(polygons[0].brush, ui::drawing_objects().brush_blue);
 }
 
+TEST_F(MapPaneTest, LandscapeKeepsMarksAndPreviewClearOfTheGaugeColumn) {
+    host.width = 320;
+    host.height = 240;
+    page.on_resize();
+    const std::vector<DrawCall> polygons = draw(DrawOp::polygon);
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_EQ(polygons[0].points[2], (platform::Point{320 - 80 - 20, 5}));  // the needle's tip
+    EXPECT_EQ(draw(DrawOp::polyline)[0].points[1], (platform::Point{10, 225}));
+    EXPECT_EQ(draw(DrawOp::rectangle).size(), 7u);
+
+    page.on_pen_down(100, 100);
+    page.on_pen_move(90, 95);
+    const std::vector<DrawCall> blits = draw(DrawOp::blit);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].rect,
+              (platform::Rect{0, 0, 240, 235}));  // the map under the column slides in
+    const std::vector<DrawCall> fills = draw(DrawOp::fill_rect);
+    ASSERT_GE(fills.size(), 2u);
+    EXPECT_EQ(fills[0].rect, (platform::Rect{230, 0, 240, 240}));  // right strip
+    EXPECT_EQ(fills[1].rect, (platform::Rect{0, 235, 240, 240}));  // bottom strip
+    page.on_pen_up(90, 95);
+}
+
 }  // namespace
 }  // namespace tarvo::map
