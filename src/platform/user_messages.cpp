@@ -21,7 +21,7 @@ MessageHandler& current_handler() {
 }
 
 bool print_message(MessageKind kind, std::u16string_view text) {
-    static constexpr const char* k_prefix[] = {"error", "warning", "note", "question"};
+    static constexpr const char* k_prefix[] = {"error", "warning", "note", "question", "error"};
     std::fprintf(stderr, "tarvo: %s: %s\n", k_prefix[static_cast<int>(kind)],
                  to_utf8(text).c_str());
     return false;

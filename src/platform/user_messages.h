@@ -9,7 +9,12 @@
 
 namespace tarvo::platform {
 
-enum class MessageKind { error, warning, information, question };
+enum class MessageKind { error, warning, information, question, out_of_memory };
+
+// The system's own words when memory runs out; not one of the program's texts.
+inline constexpr std::u16string_view k_out_of_memory_text =
+    u"There is not enough memory to complete this operation. Close some programs and try "
+    u"again.";
 
 // A handler answers true for "yes" / "OK" and false otherwise.
 using MessageHandler = std::function<bool(MessageKind kind, std::u16string_view text)>;
@@ -18,5 +23,10 @@ using MessageHandler = std::function<bool(MessageKind kind, std::u16string_view 
 MessageHandler set_message_handler(MessageHandler handler);
 
 bool show_message(MessageKind kind, std::u16string_view text);
+
+// The system's out-of-memory message.
+inline void show_out_of_memory() {
+    show_message(MessageKind::out_of_memory, k_out_of_memory_text);
+}
 
 }  // namespace tarvo::platform

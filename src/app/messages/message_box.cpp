@@ -7,6 +7,7 @@
 
 #include "app/messages/program_caption.h"
 #include "app/messages/qt_message_box.h"
+#include "platform/user_messages.h"
 
 namespace tarvo::messages {
 
@@ -14,10 +15,6 @@ namespace {
 
 // The system's text, not one of the program's: the shell showed it in the
 // device's language, and there is no such text on this platform.
-constexpr std::u16string_view k_out_of_memory_text =
-    u"There is not enough memory to complete this operation. Close some programs and try "
-    u"again.";
-
 struct Presentation {
     std::mutex mutex;
     MessageBoxPresenter presenter;
@@ -59,7 +56,7 @@ bool present_message(BoxKind kind, Owner owner, std::u16string_view text) {
 }
 
 void show_out_of_memory(Owner owner) {
-    present_message(BoxKind::out_of_memory, owner, k_out_of_memory_text);
+    present_message(BoxKind::out_of_memory, owner, platform::k_out_of_memory_text);
 }
 
 }  // namespace tarvo::messages

@@ -16,6 +16,7 @@ constexpr KindBox k_kind_boxes[] = {
     {platform::MessageKind::warning, BoxKind::warning},
     {platform::MessageKind::information, BoxKind::information},
     {platform::MessageKind::question, BoxKind::question},
+    {platform::MessageKind::out_of_memory, BoxKind::out_of_memory},
 };
 
 BoxKind box_of(platform::MessageKind kind) {

@@ -255,7 +255,7 @@ TEST(FindRoute, GraphThatDoesNotFitShowsTheOutOfMemoryMessage) {
     int shown = 0;
     const auto previous =
         platform::set_message_handler([&](platform::MessageKind kind, std::u16string_view text) {
-            EXPECT_EQ(kind, platform::MessageKind::error);
+            EXPECT_EQ(kind, platform::MessageKind::out_of_memory);
             EXPECT_FALSE(text.empty());
             ++shown;
             return true;
