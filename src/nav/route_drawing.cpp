@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "map/view_transform.h"
@@ -67,8 +68,11 @@ Window near_view(const map::ViewTransform& view) {
     const map::MapRect bounds = view.view_bounds();
     const double spare_x = (static_cast<double>(bounds.east) - bounds.west) / 2 + 1;
     const double spare_y = (static_cast<double>(bounds.north) - bounds.south) / 2 + 1;
-    return {bounds.west - spare_x, bounds.south - spare_y, bounds.east + spare_x,
-            bounds.north + spare_y};
+    // Zoomed far out the spare would reach past the ends of the coordinates.
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    return {std::max(lowest, bounds.west - spare_x), std::max(lowest, bounds.south - spare_y),
+            std::min(highest, bounds.east + spare_x), std::min(highest, bounds.north + spare_y)};
 }
 
 struct Segment {

@@ -148,6 +148,22 @@ TEST_F(RouteDrawingTest, ADenseRoadIsThinnedButEndsWhereItEnds) {
     EXPECT_EQ(band.back(), page(b));
 }
 
+TEST_F(RouteDrawingTest, ALegAcrossTheWorldIsCutToThePageZoomedOut) {
+    view.set_zoom(26);
+    view.update_anchor();
+    RoutePoints route;
+    test::BendMap map;
+    map.roads = false;
+    route.addRoutePoint({-2147483647, -1000000000}, &map);
+    route.addRoutePoint({2147483647, 1000000000}, &map);
+    const auto lines = only(drawn({&route, std::nullopt, std::nullopt, 1}), DrawOp::polyline);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const Point p : lines[1].points) {
+        EXPECT_LT(std::abs(p.x), 10000);
+        EXPECT_LT(std::abs(p.y), 10000);
+    }
+}
+
 TEST_F(RouteDrawingTest, TheTargetIsABullsEyeWithALineFromThePosition) {
     const MapPoint target_point{centre.x + 2000, centre.y + 1000};
     const NavigationTarget target{target_point.x * 2, target_point.y * 2};
