@@ -2,11 +2,12 @@
 // decoding, culling, projection, label placement and the drawing itself),
 // and the drawing alone — the very primitives of that frame, recorded once
 // and replayed through the same drawing layer. The difference is the map's
-// own work. Dense central Moscow and all of Andorra, at 480 x 640 and
-// 1280 x 720, zoom steps 8, 10 and 12.
+// own work (own_work measures both in turn and gives the share). Dense central Moscow and all of
+// Andorra, at 480 x 640 and 1280 x 720, zoom steps 8, 10 and 12.
 
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -167,6 +168,29 @@ void paint_only(benchmark::State& state, const Place& place, int width, int heig
     state.counters["calls"] = static_cast<double>(f.calls.size());
 }
 
+// Both in turn in every iteration, so that both meet the same machine load:
+// the share the map's own work adds to the pure drawing time.
+void own_work(benchmark::State& state, const Place& place, int width, int height, int zoom) {
+    Frame f = make_frame(place, width, height, zoom);
+    platform::Image target(width, height);
+    std::chrono::duration<double, std::milli> rendering{};
+    std::chrono::duration<double, std::milli> painting{};
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        map::render_map_image(f.image, *f.transform, *f.styles, f.request);
+        const auto rendered = std::chrono::steady_clock::now();
+        replay(f, target);
+        const auto painted = std::chrono::steady_clock::now();
+        rendering += rendered - started;
+        painting += painted - rendered;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["render_ms"] = rendering.count() / n;
+    state.counters["paint_ms"] = painting.count() / n;
+    state.counters["own_work_pct"] =
+        100.0 * (rendering.count() - painting.count()) / painting.count();
+}
+
 void register_all() {
     struct PageSize {
         int width;
@@ -183,6 +207,9 @@ void register_all() {
                                              size.width, size.height, zoom)
                     ->Unit(benchmark::kMillisecond);
                 benchmark::RegisterBenchmark(("paint_only/" + name).c_str(), paint_only, place,
+                                             size.width, size.height, zoom)
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("own_work/" + name).c_str(), own_work, place,
                                              size.width, size.height, zoom)
                     ->Unit(benchmark::kMillisecond);
             }

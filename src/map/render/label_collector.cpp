@@ -26,13 +26,18 @@ constexpr std::size_t k_max_cached_extents = 8192;
 // line, so that it straddles it rather than sits on it.
 constexpr double k_directed_offset = 0.6;
 
-bool enabled_and_not_weaker(const std::vector<LabelRecord>& records, int index,
-                            std::uint16_t priority) {
-    if (index < 0) {
-        return false;
+// The record a grid cell names; none for an empty cell, or for one taken by
+// a record that could not be added.
+LabelRecord* record_at(std::vector<LabelRecord>& records, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= records.size()) {
+        return nullptr;
     }
-    const LabelRecord& r = records[static_cast<std::size_t>(index)];
-    return r.enabled && r.priority <= priority;
+    return &records[static_cast<std::size_t>(index)];
+}
+
+bool enabled_and_not_weaker(std::vector<LabelRecord>& records, int index, std::uint16_t priority) {
+    const LabelRecord* r = record_at(records, index);
+    return r != nullptr && r->enabled && r->priority <= priority;
 }
 
 // Positions are kept in 16 bits. One far off the page stays far off it
@@ -56,13 +61,24 @@ LabelCollector::LabelCollector(int page_width, int page_height) {
 }
 
 void LabelCollector::reset(int page_width, int page_height) {
-    page_width_ = std::max(page_width, 0);
-    page_height_ = std::max(page_height, 0);
-    columns_ = page_width_ / k_label_cell_width + 1;
-    rows_ = page_height_ / k_label_cell_height + 1;
-    const auto cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
-    text_grid_.assign(cells, -1);
-    symbol_grid_.assign(cells, -1);
+    const int width = std::max(page_width, 0);
+    const int height = std::max(page_height, 0);
+    if (width == page_width_ && height == page_height_ && !text_grid_.empty()) {
+        // Only the cells a render took need emptying, not the whole page.
+        for (const std::size_t index : taken_cells_) {
+            text_grid_[index] = -1;
+            symbol_grid_[index] = -1;
+        }
+    } else {
+        page_width_ = width;
+        page_height_ = height;
+        columns_ = page_width_ / k_label_cell_width + 1;
+        rows_ = page_height_ / k_label_cell_height + 1;
+        const auto cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+        text_grid_.assign(cells, -1);
+        symbol_grid_.assign(cells, -1);
+    }
+    taken_cells_.clear();
     records_.clear();
     records_.reserve(k_reserved_records);
 }
@@ -124,14 +140,16 @@ void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc
     auto& records = labels.records_;
 
     if (icon != nullptr) {
-        int& cell = labels.symbol_grid_[labels.cell(c, r)];
+        const std::size_t index = labels.cell(c, r);
+        int& cell = labels.symbol_grid_[index];
         if (enabled_and_not_weaker(records, cell, priority)) {
             return;
         }
-        if (cell >= 0) {
-            records[static_cast<std::size_t>(cell)].enabled = false;
+        if (LabelRecord* old = record_at(records, cell)) {
+            old->enabled = false;
         }
         cell = n;
+        labels.taken_cells_.push_back(index);
     }
 
     std::int32_t offset = has_text ? label_offset : k_no_label_text;
@@ -152,11 +170,13 @@ void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc
         } else {
             for (int i = c; i <= last_column; ++i) {
                 for (int j = r; j <= last_row; ++j) {
-                    int& cell = labels.text_grid_[labels.cell(i, j)];
-                    if (cell >= 0) {
-                        records[static_cast<std::size_t>(cell)].label_offset = k_no_label_text;
+                    const std::size_t index = labels.cell(i, j);
+                    int& cell = labels.text_grid_[index];
+                    if (LabelRecord* old = record_at(records, cell)) {
+                        old->label_offset = k_no_label_text;
                     }
                     cell = n;
+                    labels.taken_cells_.push_back(index);
                 }
             }
         }

@@ -136,6 +136,7 @@ class LabelCollector {
     const MapDrawingObjects* measured_fonts_ = nullptr;
     std::vector<int> text_grid_;
     std::vector<int> symbol_grid_;
+    std::vector<std::size_t> taken_cells_;  // of either grid, since the last reset
     int page_width_ = 0;
     int page_height_ = 0;
     int columns_ = 0;
