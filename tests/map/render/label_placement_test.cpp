@@ -85,6 +85,23 @@ TEST_F(LabelTest, SymbolsInOneCellFirstOfEqualTypeStays) {
     EXPECT_EQ(labels_.symbol_cell(2, 2), 1);
 }
 
+TEST_F(LabelTest, ResetEmptiesEveryTakenCell) {
+    point(0x0100, 40, 40, u"Столица");
+    labels_.reset(k_page_width, k_page_height);
+    EXPECT_EQ(labels_.text_cell(5, 10), -1);
+    EXPECT_EQ(labels_.symbol_cell(5, 10), -1);
+    point(0x2A00, 40, 40, u"Кафе");
+    ASSERT_EQ(labels_.records().size(), 1u);
+    EXPECT_NE(record(0).label_offset, k_no_label_text);
+
+    // A new page size makes new grids.
+    labels_.reset(80, 40);
+    EXPECT_EQ(labels_.columns(), 11);
+    EXPECT_EQ(labels_.rows(), 11);
+    point(0x2A00, 79, 39, u"Кафе");
+    EXPECT_EQ(labels_.records().size(), 1u);
+}
+
 TEST_F(LabelTest, PointsOnThePageEdge) {
     struct Case {
         int x;
