@@ -27,6 +27,7 @@
 #include "map/page/map_page.h"
 #include "map/page/open_map_command.h"
 #include "nav/navigation_target.h"
+#include "nav/route_drawing.h"
 #include "nav/route_points.h"
 #include "nav/units.h"
 #include "nav/waypoint_store.h"
@@ -129,6 +130,22 @@ void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) 
         nav::goTo(target.longitude, target.latitude);
         window.update_menu_state();
         map::render_map_image();
+    };
+}
+
+// The route and the navigation target over the map, with the line to the
+// target from the receiver's position.
+void add_map_overlay() {
+    map::map_page().links().draw_overlay = [](platform::DrawContext& dc,
+                                              const map::ViewTransform& view) {
+        const gps::GpsFix fix = gps::gps_state().snapshot();
+        std::optional<map::MapPoint> position;
+        if (fix.has(gps::Position)) {
+            position = map::MapPoint{map::degrees_to_map(fix.longitude),
+                                     map::degrees_to_map(fix.latitude)};
+        }
+        nav::draw_route_overlay(dc, view,
+                                nav::current_route_overlay(position, ui::screen_metrics().scale_x));
     };
 }
 
@@ -240,6 +257,7 @@ int run(std::uint32_t start) {
     nav::WaypointStore waypoints;
     waypoints.loadWaypoints();
     add_navigation_commands(window, waypoints);
+    add_map_overlay();
 
     window.update_menu_state();
     map::render_map_image();

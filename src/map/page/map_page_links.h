@@ -1,8 +1,8 @@
 #pragma once
 
 // The parts of the map page that later pieces of the program fill: the map
-// gauges, the route points, the waypoint commands of the context menu and
-// atlases. A command whose link is missing stays greyed, so no item pretends
+// gauges, the route points and their drawing, the waypoint commands of the
+// context menu and atlases. A command whose link is missing stays greyed, so no item pretends
 // to work.
 
 #include <functional>
@@ -17,6 +17,8 @@ class DrawContext;
 }
 
 namespace tarvo::map {
+
+class ViewTransform;
 
 // The gauges of the eight slots along the map.
 class MapGauges {
@@ -49,6 +51,9 @@ struct MapPageLinks {
     std::function<MapFilePtr(std::u16string_view path)> open_map;
     // Opens the atlas in a folder; null when it cannot be opened.
     std::function<MapFilePtr(std::u16string_view folder)> open_atlas;
+    // What is drawn over the map image and under the position marker (the
+    // route, the navigation target), through the page's view.
+    std::function<void(platform::DrawContext& dc, const ViewTransform& view)> draw_overlay;
     // Whether the receiver side runs (the position marker is drawn then).
     std::function<bool()> receiver_running;
 };

@@ -140,6 +140,9 @@ void MapPane::draw(platform::DrawContext& dc) {
         paint_drag_preview(dc, area);
     } else {
         dc.blit(0, 0, image_.image.width(), image_.image.height(), image_.image, 0, 0);
+        if (links_.draw_overlay) {
+            links_.draw_overlay(dc, view_);
+        }
         const bool running =
             links_.receiver_running ? links_.receiver_running() : gps::isScanning();
         if (running) {

@@ -350,6 +350,30 @@ TEST_F(MapPaneTest, MarkerIsADiscAtRestAndAnArrowWhenMoving) {
     EXPECT_EQ(draw(DrawOp::polygon).size(), 2u);  // the needle's two halves only
 }
 
+TEST_F(MapPaneTest, OverlayLiesBetweenTheMapAndTheMarker) {
+    page.render_map_image();
+    report_fix(37.62f, 55.82f, 0.0f, 0.0f);
+    const platform::Rect sentinel{1, 2, 3, 4};
+    page.links().draw_overlay = [&](platform::DrawContext& dc, const ViewTransform& view) {
+        EXPECT_EQ(&view, &page.view());
+        dc.fill_rect(sentinel, ui::drawing_objects().brush_red);
+    };
+    platform::RecordingDrawContext dc;
+    page.draw(dc);
+    const std::vector<DrawCall> drawn = dc.drawings();
+    const auto index = [&](DrawOp op) {
+        return std::find_if(drawn.begin(), drawn.end(),
+                            [&](const DrawCall& c) {
+                                return c.op == op &&
+                                       (op != DrawOp::fill_rect || c.rect == sentinel);
+                            }) -
+               drawn.begin();
+    };
+    EXPECT_LT(index(DrawOp::blit), index(DrawOp::fill_rect));
+    EXPECT_LT(index(DrawOp::fill_rect), index(DrawOp::ellipse));
+    EXPECT_LT(index(DrawOp::ellipse), static_cast<long>(drawn.size()));
+}
+
 TEST_F(MapPaneTest, ContextMenuGreysWhatHasNoHandler) {
     page.on_tap_and_hold(100, 100);
     ASSERT_EQ(host.shown.count(40039), 1u);
