@@ -166,6 +166,19 @@ TEST_F(MapPaneTest, OpeningMovesTheViewIntoTheMapOnlyWhenOutside) {
     EXPECT_EQ(page.view().centre_y(), k_map_y - 1000);
 }
 
+// The page holds its map behind the proxy that reopens a file coming back
+// from a removed card. The proxy hands drawing to the inner map's own draw,
+// which the own format leaves to the renderer: until the renderer reaches
+// through the proxy, a map opened this way draws nothing.
+TEST_F(MapPaneTest, DISABLED_AMapOpenedThroughTheFormatListIsDrawn) {
+    ASSERT_TRUE(page.open_map_on_page(write_map(), false));
+    page.view().set_zoom(6);
+    page.view().set_centre(k_map_x, k_map_y);
+    page.render_map_image();
+    const platform::Colour park = page.map_image().image.pixel(120, 60);
+    EXPECT_NE(park, platform::rgb(255, 255, 255));
+}
+
 TEST_F(MapPaneTest, AMapThatFailsToOpenClearsTheRememberedName) {
     const std::u16string path = write_map();
     ASSERT_TRUE(page.open_map_on_page(path, false));
