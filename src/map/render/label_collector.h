@@ -62,8 +62,9 @@ struct TextStyle {
 };
 
 // What the map's draw needs besides the context and the view rectangle: the
-// view's projection, the type styles and the detail setting. The page (or a
-// tool) sets it before each render; the collector carries it to the map.
+// view's projection, the type styles and the detail setting. A map's draw
+// is given only the context, the view rectangle and the collector, so the
+// collector carries them; render_map fills them in before each render.
 struct RenderView {
     const ViewTransform* transform = nullptr;
     MapDrawingObjects* styles = nullptr;
