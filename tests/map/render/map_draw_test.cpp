@@ -2,15 +2,24 @@
 
 #include "app/settings/settings.h"
 #include "map/catalogue/type_lookup.h"
+#include "map/open_map.h"
 #include "map/render/render_fixture.h"
 #include "map/render/trv_map_draw.h"
 #include "map/trv_map.h"
+#include "platform/text.h"
 
 namespace tarvo::map::testing {
 namespace {
 
 using platform::DrawOp;
 using writer::ObjectKind;
+
+template <class Map>
+constexpr bool reader_hands_drawing_over() {
+    return requires {
+        Map::set_drawer(&draw_trv_map);
+    };
+}
 
 TEST_F(RenderTest, LevelFollowsZoomAndDetail) {
     struct Case {
@@ -166,6 +175,25 @@ TEST_F(RenderTest, PatternOriginIsTheMapCentre) {
     EXPECT_EQ(origins.back().points.at(0), (platform::Point{centre.x, centre.y}));
     EXPECT_NEAR(centre.x, 170, 2);
     EXPECT_NEAR(centre.y, 190, 2);
+}
+
+TEST_F(RenderTest, MapBehindItsProxyDrawsTheSame) {
+    if constexpr (!reader_hands_drawing_over<TrvMap>()) {
+        GTEST_SKIP() << "the map reader does not hand drawing to the renderer yet";
+    }
+    writer::MapInfo info;
+    writer::MapWriter w(info);
+    const std::uint32_t level = w.add_level(30);
+    const std::uint32_t sub = w.add_subdivision(level);
+    w.add_polyline(level, sub, 0x06, u"", {at_pixel(-50, 0), at_pixel(50, 0)});
+    const writer::WriteResult written = w.write();
+    ASSERT_TRUE(written.ok);
+    const std::string path = home_.file("proxy.trv");
+    ASSERT_TRUE(writer::save_map_file(path, written.bytes));
+    auto proxy = open_map(platform::from_utf8(path), Reporting::off);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_EQ(render(proxy.get()), RenderOutcome::drawn);
+    EXPECT_EQ(calls(DrawOp::polyline).size(), 1u);
 }
 
 TEST_F(RenderTest, WithoutMapThePageIsWhiteAndNoTimeIsKept) {
