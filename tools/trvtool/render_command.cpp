@@ -114,6 +114,8 @@ class PrivateHome {
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
             ::setenv("TARVO_HOME", path_.c_str(), 1);
+            // Qt wants a private runtime folder and complains without one.
+            ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 0);
         }
     }
     PrivateHome(const PrivateHome&) = delete;
