@@ -1,6 +1,7 @@
 #include "map/trv_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -177,6 +178,20 @@ MapInfo TrvMap::get_info() {
 
 bool TrvMap::find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) {
     return routing::find_route(*this, from, to, route);
+}
+
+namespace {
+std::atomic<TrvMap::Drawer> g_drawer{nullptr};
+}  // namespace
+
+void TrvMap::set_drawer(Drawer drawer) {
+    g_drawer.store(drawer);
+}
+
+void TrvMap::draw(platform::DrawContext& dc, const MapRect& view, LabelCollector& labels) {
+    if (const Drawer drawer = g_drawer.load()) {
+        drawer(*this, dc, view, labels);
+    }
 }
 
 }  // namespace tarvo::map

@@ -36,6 +36,14 @@ class TrvMap : public MapFile {
     MapInfo get_info() override;
     bool find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) override;
 
+    // Drawing lives above the reader, in the renderer, which installs itself
+    // here; a map behind a proxy or in an atlas then draws like one held
+    // directly. Without a drawer nothing is drawn.
+    using Drawer = void (*)(TrvMap& map, platform::DrawContext& dc, const MapRect& view,
+                            LabelCollector& labels);
+    static void set_drawer(Drawer drawer);
+    void draw(platform::DrawContext& dc, const MapRect& view, LabelCollector& labels) override;
+
     // Header values kept with the open map.
     bool source_is_garmin() const { return source_is_garmin_; }
     bool heights_in_feet() const { return heights_in_feet_; }

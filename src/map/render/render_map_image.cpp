@@ -64,19 +64,11 @@ RenderRequest render_request(MapFile* map) {
 }
 
 // A map of the own format draws with the renderer, which lives above the
-// map reader. Maps reached through a proxy or an atlas get there by the map
-// reader's TrvMap::draw, once the reader offers TrvMap::set_drawer for the
-// renderer to install itself; a map held directly is drawn here either way.
-template <class Map>
-void install_map_drawer() {
-    if constexpr (requires { Map::set_drawer(&draw_trv_map); }) {
-        Map::set_drawer(&draw_trv_map);
-    }
-}
-
+// map reader: maps reached through a proxy or an atlas get here through
+// TrvMap::draw, where the renderer installs itself.
 void draw_map(MapFile& map, platform::DrawContext& dc, const MapRect& view,
               LabelCollector& labels) {
-    install_map_drawer<TrvMap>();
+    TrvMap::set_drawer(&draw_trv_map);
     if (auto* trv = dynamic_cast<TrvMap*>(&map)) {
         draw_trv_map(*trv, dc, view, labels);
     } else {

@@ -168,9 +168,8 @@ TEST_F(MapPaneTest, OpeningMovesTheViewIntoTheMapOnlyWhenOutside) {
 
 // The page holds its map behind the proxy that reopens a file coming back
 // from a removed card. The proxy hands drawing to the inner map's own draw,
-// which the own format leaves to the renderer: until the renderer reaches
-// through the proxy, a map opened this way draws nothing.
-TEST_F(MapPaneTest, DISABLED_AMapOpenedThroughTheFormatListIsDrawn) {
+// which the own format leaves to the renderer.
+TEST_F(MapPaneTest, AMapOpenedThroughTheFormatListIsDrawn) {
     ASSERT_TRUE(page.open_map_on_page(write_map(), false));
     page.view().set_zoom(6);
     page.view().set_centre(k_map_x, k_map_y);

@@ -14,13 +14,6 @@ namespace {
 using platform::DrawOp;
 using writer::ObjectKind;
 
-template <class Map>
-constexpr bool reader_hands_drawing_over() {
-    return requires {
-        Map::set_drawer(&draw_trv_map);
-    };
-}
-
 TEST_F(RenderTest, LevelFollowsZoomAndDetail) {
     struct Case {
         std::vector<int> bits;
@@ -178,9 +171,6 @@ TEST_F(RenderTest, PatternOriginIsTheMapCentre) {
 }
 
 TEST_F(RenderTest, MapBehindItsProxyDrawsTheSame) {
-    if constexpr (!reader_hands_drawing_over<TrvMap>()) {
-        GTEST_SKIP() << "the map reader does not hand drawing to the renderer yet";
-    }
     writer::MapInfo info;
     writer::MapWriter w(info);
     const std::uint32_t level = w.add_level(30);
