@@ -57,7 +57,9 @@ TEST_F(WaypointDialogTest, OkWithoutEditsInFeetKeepsTheWaypointWithinTheShownRou
     driver.when_open([&](ui::Dialog& d) {
         altitude = line_text(d, ids::k_altitude);
         unit = d.item_as<QLabel>(ids::k_altitude_unit)->text();
-        ok_has_focus = d.item(ui::k_command_ok)->hasFocus();
+        // The focus the window gives its OK button, whether or not the window is
+        // active while the tests run side by side.
+        ok_has_focus = d.focusWidget() == d.item(ui::k_command_ok);
         press(d, ui::k_command_ok);
     });
     const Waypoint before = waypoint;
