@@ -13,7 +13,6 @@
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "map/map_units.h"
-#include "map/open_map.h"
 #include "map/page/map_page_host.h"
 #include "map/page/map_pane.h"
 #include "platform/draw/image.h"
@@ -62,9 +61,6 @@ struct Page {
                             static_cast<std::uint32_t>(map_to_file(degrees_to_map(55.816))));
         page.set_host(&host);
         page.links().receiver_running = [] { return false; };
-        page.links().open_map = [](std::u16string_view path) {
-            return open_map_file(path, Reporting::off);
-        };
         page.create();
         page.open_map_on_page(
             platform::from_utf8(std::string(TARVO_TEST_DATA) + "/map/page/moscow-ostankino.trv"),

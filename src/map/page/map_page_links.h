@@ -46,9 +46,6 @@ struct MapPageLinks {
     // Waypoints at a tapped map position: save one there, or go to it.
     std::function<void(MapPoint)> save_point_at;
     std::function<void(MapPoint)> go_to_point;
-    // Opens a map file with its messages; unset, the file is opened through
-    // the format list behind a proxy that reopens it when it comes back.
-    std::function<MapFilePtr(std::u16string_view path)> open_map;
     // Opens the atlas in a folder; null when it cannot be opened.
     std::function<MapFilePtr(std::u16string_view folder)> open_atlas;
     // What is drawn over the map image and under the position marker (the

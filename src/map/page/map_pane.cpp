@@ -206,7 +206,7 @@ bool MapPane::open_map_on_page(std::u16string_view path, bool is_atlas) {
             map = links_.open_atlas(path);
         }
     } else {
-        map = links_.open_map ? links_.open_map(path) : open_map(path, Reporting::on);
+        map = open_map(path, Reporting::on);
     }
     if (map == nullptr) {
         settings::set_string(u"MapFileName", u"");

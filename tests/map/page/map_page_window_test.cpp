@@ -15,7 +15,6 @@
 #include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
-#include "map/open_map.h"
 #include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_pane.h"
@@ -155,9 +154,6 @@ TEST_F(MapWindowTest, PicturesAtBothScreens) {
         settings::set_bool(u"ShowMapGauges", false);
         settings::close_settings();
         start(screen);
-        page.links().open_map = [](std::u16string_view path) {
-            return open_map_file(path, Reporting::on);
-        };
         ASSERT_TRUE(page.open_map_on_page(platform::from_utf8(k_real_map), false));
         // A receiver driving north-east on the open ground east of the railway.
         const int s = screen.scale();
@@ -179,7 +175,6 @@ TEST_F(MapWindowTest, PicturesAtBothScreens) {
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(shot.save(QString::fromStdString((folder / name).string())));
         page.links().receiver_running = {};
-        page.links().open_map = {};
         gps::gps_state().commitFix({});
     }
 }
