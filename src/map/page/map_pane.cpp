@@ -51,7 +51,10 @@ GaugeArea MapPane::current_gauge_area() const {
     const ui::ScreenMetrics& metrics = ui::screen_metrics();
     const int width = host_ ? host_->page_width() : view_.page_width();
     const int height = host_ ? host_->page_height() : view_.page_height();
-    return gauge_area(width, height, metrics.scale_x, metrics.scale_y, show_map_gauges());
+    // Without gauges to show there is no strip: empty frames over the map
+    // would only look broken.
+    const bool shown = show_map_gauges() && links_.gauges != nullptr;
+    return gauge_area(width, height, metrics.scale_x, metrics.scale_y, shown);
 }
 
 bool MapPane::size_changed() const {

@@ -152,18 +152,9 @@ void MapPane::paint_scale_bar(platform::DrawContext& dc, const GaugeArea& area) 
 }
 
 void MapPane::paint_gauges(platform::DrawContext& dc, const GaugeArea& area) const {
-    const ui::DrawingObjects& objects = ui::drawing_objects();
+    // The strip is laid out only while gauges are linked.
     for (int slot = 0; slot < area.cell_count(); ++slot) {
-        const Rect& cell = area.cells[static_cast<std::size_t>(slot)];
-        if (links_.gauges != nullptr) {
-            links_.gauges->draw_cell(dc, slot, cell);
-            continue;
-        }
-        const platform::Pen old_pen = dc.select_pen(objects.pen_grey);
-        const platform::Brush old_brush = dc.select_brush(objects.brush_white);
-        dc.rectangle(cell);
-        dc.select_brush(old_brush);
-        dc.select_pen(old_pen);
+        links_.gauges->draw_cell(dc, slot, area.cells[static_cast<std::size_t>(slot)]);
     }
 }
 

@@ -77,6 +77,19 @@ class FakeHost : public MapPageHost {
     MapPane* page = nullptr;
 };
 
+// Gauges whose every slot is empty: each cell is a bare frame.
+class BlankGauges : public MapGauges {
+  public:
+    void draw_cell(platform::DrawContext& dc, int, const platform::Rect& cell) override {
+        dc.rectangle(cell);
+    }
+    bool can_reset(int) const override { return false; }
+    bool choose(int) override { return false; }
+    void reset(int) override {}
+    bool reset_all() override { return false; }
+    bool restore_defaults() override { return false; }
+};
+
 class MapPaneTest : public ::testing::Test {
   protected:
     MapPaneTest() {
@@ -86,10 +99,12 @@ class MapPaneTest : public ::testing::Test {
         host.page = &page;
         page.set_host(&host);
         page.links().receiver_running = [] { return true; };
+        page.links().gauges = &gauges;
         page.create();
         gps::gps_state().commitFix({});
     }
     ~MapPaneTest() override {
+        page.links().gauges = nullptr;
         page.destroy();
         ui::release_drawing_objects();
         settings::close_settings();
@@ -143,6 +158,7 @@ class MapPaneTest : public ::testing::Test {
 
     test::TempHome home;
     FakeHost host;
+    BlankGauges gauges;
     MapPane page;
 };
 
@@ -423,13 +439,19 @@ TEST_F(MapPaneTest, TapOnAGaugeCellShowsTheGaugeMenu) {
     page.on_tap_and_hold(200, 300);
     EXPECT_EQ(host.shown.count(40039), 0u);
     ASSERT_EQ(host.shown.count(40016), 1u);
-    // The gauges come later: their commands stay greyed.
-    EXPECT_FALSE(host.shown[40016].enabled);
-    EXPECT_FALSE(host.shown[40025].enabled);
-    EXPECT_FALSE(host.shown[40021].enabled);
-    EXPECT_FALSE(host.shown[40017].enabled);
+    EXPECT_TRUE(host.shown[40016].enabled);
+    EXPECT_FALSE(host.shown[40025].enabled);  // an empty slot has nothing to reset
+    EXPECT_TRUE(host.shown[40021].enabled);
+    EXPECT_TRUE(host.shown[40017].enabled);
 
     settings::set_bool(u"ShowMapGauges", false);
+    page.on_tap_and_hold(200, 300);
+    EXPECT_EQ(host.shown.count(40039), 1u);
+
+    // Without gauges linked there is no strip to tap: the map's menu opens.
+    settings::set_bool(u"ShowMapGauges", true);
+    page.links().gauges = nullptr;
+    host.shown.clear();
     page.on_tap_and_hold(200, 300);
     EXPECT_EQ(host.shown.count(40039), 1u);
 }
