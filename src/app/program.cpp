@@ -19,6 +19,7 @@
 #include "app/ui/dialog_screen.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
+#include "app/ui/navigation_title.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
 #include "map/map_units.h"
@@ -232,6 +233,12 @@ int run(std::uint32_t start) {
         return 1;
     }
     messages::set_main_window(&window);
+    // Dialogs put their caption in the title while open and give the page's
+    // title back when they close.
+    ui::set_navigation_shell(&window, [&window] {
+        const auto id = static_cast<std::uint32_t>(window.pages().current().title_text_id());
+        return QString::fromStdU16String(platform::load_string(id).substr(0, 256));
+    });
     instance->on_raise_request([&window] {
         window.showNormal();
         window.raise();
@@ -270,6 +277,7 @@ int run(std::uint32_t start) {
     window.pages().destroy_pages();
     map::map_page().set_host(nullptr);
     messages::set_main_window(nullptr);
+    ui::set_navigation_shell(nullptr, {});
     ui::release_drawing_objects();
     settings::close_settings();
     return code;
