@@ -4,19 +4,30 @@
 #include "app/messages/message_box.h"
 #include "app/settings/settings.h"
 #include "app/ui/dialog_run.h"
+#include "platform/resources/lookup.h"
 
 namespace tarvo::app {
 
 namespace {
 
+constexpr std::uint32_t k_crash_dialog = 102;
 constexpr std::uint16_t k_reset_button = 1193;
 constexpr std::uint32_t k_reset_question = 2126;
 
 }  // namespace
 
-void show_crash_warning() {
+void show_crash_warning(bool unattended) {
     if (const auto report = messages::take_previous_fault_message()) {
         messages::present_message(messages::BoxKind::error, nullptr, *report);
+    }
+    if (unattended) {
+        // The warning's first line is its message.
+        const auto* warning = platform::find_dialog_template(k_crash_dialog);
+        if (warning != nullptr && !warning->items.empty()) {
+            messages::present_message(messages::BoxKind::warning, nullptr,
+                                      warning->items.front().text);
+        }
+        return;
     }
     ui::DialogProcedure procedure;
     procedure.init = [](ui::Dialog& dialog) {
@@ -33,7 +44,7 @@ void show_crash_warning() {
         }
         return true;
     };
-    ui::run_dialog(102, nullptr, std::move(procedure));
+    ui::run_dialog(k_crash_dialog, nullptr, std::move(procedure));
 }
 
 }  // namespace tarvo::app

@@ -7,6 +7,8 @@
 
 namespace tarvo::app {
 
-void show_crash_warning();
+// Unattended, the warning's text goes to standard error and start-up goes on
+// as after "Продолжить запуск программы".
+void show_crash_warning(bool unattended = false);
 
 }  // namespace tarvo::app

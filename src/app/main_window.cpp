@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/keep_awake.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/ui/menu_bar.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages)
     hold_timer_.setTimerType(Qt::PreciseTimer);
     connect(&hold_timer_, &QTimer::timeout, this, [this] { hold_timer_fired(); });
     connect(&tick_timer_, &QTimer::timeout, this, [this] { tick(); });
+    connect(&awake_timer_, &QTimer::timeout, this, [this] { keep_awake(); });
     tick_timer_.start(k_tick_ms);
     gesture_timer_.setSingleShot(true);
     connect(&gesture_timer_, &QTimer::timeout, this, [this] { hold_gesture_fired(); });
@@ -326,7 +328,21 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && full_screen_) {
         enter_full_screen();
     }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        keep_awake();
+    }
     return QWidget::event(event);
+}
+
+void MainWindow::keep_awake() {
+    awake_timer_.start(k_keep_awake_ms);
+    // Only while the program is what the user looks at: the main window or
+    // one of its dialogs.
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr &&
+        (active == this || active->parentWidget() == this || active->windowType() == Qt::Dialog)) {
+        reset_idle_timer();
+    }
 }
 
 void MainWindow::page_area_resized(int width, int height) {

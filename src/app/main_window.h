@@ -108,6 +108,7 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     void action_key_up();
     void hold_timer_fired();
     void tick();
+    void keep_awake();
 
     // Stylus, with the tap-and-hold gesture recognised before pen-down is sent.
     void stylus_down(int x, int y, bool context_button);
@@ -128,8 +129,9 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     int capture_x_ = 0;
     int capture_y_ = 0;
     PendingSavePoint pending_;
-    QTimer hold_timer_;  // 10: the Action button held for a second
-    QTimer tick_timer_;  // 12: the current page's two-second tick
+    QTimer hold_timer_;   // 10: the Action button held for a second
+    QTimer tick_timer_;   // 12: the current page's two-second tick
+    QTimer awake_timer_;  // 11: keeping the screen awake
     std::function<PendingSavePoint()> save_point_source_;
     std::function<void(const PendingSavePoint&)> save_point_sink_;
     std::function<void(gps::GpsNotice)> notice_handled_;

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/crash_warning.h"
+#include "app/headless.h"
 #include "app/main_window.h"
 #include "app/messages/describe_fault.h"
 #include "app/messages/message_box.h"
@@ -211,9 +212,13 @@ int run(std::uint32_t start) {
     platform::select_language();
     messages::load_program_caption();
     messages::install_message_handler();
+    const std::optional<HeadlessRun> headless = HeadlessRun::from_environment();
+    if (headless) {
+        answer_messages_unattended();
+    }
     settings::open_settings();
     if (!settings::get_bool(u"SafeExit", true)) {
-        show_crash_warning();
+        show_crash_warning(headless.has_value());
     }
     settings::set_bool(u"SafeExit", false);
     platform::install_font_stand_ins();
@@ -269,6 +274,9 @@ int run(std::uint32_t start) {
     window.update_menu_state();
     map::render_map_image();
     g_startup_duration = platform::tick_count() - start;
+    if (headless) {
+        schedule_screenshot(window, *headless);
+    }
 
     const int code = QApplication::exec();
 

@@ -18,16 +18,21 @@ namespace {
 
 class Program : public ::testing::Test {
   protected:
-    std::unique_ptr<QProcess> start(QStringList args = {}) {
-        auto p = std::make_unique<QProcess>();
+    QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TARVO_HOME", QString::fromStdString(home.path().string()));
         env.insert("XDG_DATA_HOME", QString::fromStdString(home.file("data")));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LANG", "ru_RU.UTF-8");
-        // No receiver search: the machine's own serial ports stay untouched.
-        env.insert("TARVO_COM1", "/dev/tarvo-test-none");
-        p->setProcessEnvironment(env);
+        env.remove("TARVO_SCREENSHOT");
+        // Receiver scanning stays off: the machine's own serial ports stay
+        // untouched.
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start(QStringList args = {}) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment());
         p->start(TARVO_PROGRAM, args);
         return p;
     }
@@ -46,6 +51,37 @@ class Program : public ::testing::Test {
         return false;
     }
 
+    // A headless run: the window is saved after a moment and the program
+    // leaves through the orderly Exit. Answers the exit code and what the
+    // program wrote on standard error.
+    std::pair<int, std::string> run_headless(QStringList args = {}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = environment();
+        env.insert("TARVO_SCREENSHOT", QString::fromStdString(home.file("shot.png")));
+        env.insert("TARVO_SCREENSHOT_AFTER_MS", "300");
+        p->setProcessEnvironment(env);
+        p->start(TARVO_PROGRAM, args);
+        if (!p->waitForFinished(30000)) {
+            p->kill();
+            p->waitForFinished();
+            return {-100, "did not finish"};
+        }
+        return {p->exitCode(), p->readAllStandardError().toStdString()};
+    }
+
+    void set_dword(const char16_t* name, std::uint32_t value) {
+        platform::registry::use_database(home.file16("registry.db"));
+        platform::RegistryKey::create(platform::Hive::current_user, u"Software\\Tarvo\\GisTarvo")
+            .set_dword(name, value);
+    }
+
+    std::optional<std::uint32_t> dword(const char16_t* name) {
+        platform::registry::use_database(home.file16("registry.db"));
+        return platform::RegistryKey::open(platform::Hive::current_user,
+                                           u"Software\\Tarvo\\GisTarvo")
+            .query_dword(name);
+    }
+
     std::optional<std::uint32_t> safe_exit() {
         platform::registry::use_database(home.file16("registry.db"));
         return platform::RegistryKey::open(platform::Hive::current_user,
@@ -57,6 +93,7 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
+    set_dword(u"ScanCOMPorts", 0);
     auto first = start();
     ASSERT_TRUE(wait_until_running());
     EXPECT_EQ(safe_exit(), 0u);  // false while it runs
@@ -72,6 +109,46 @@ TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     first->waitForFinished();
     EXPECT_EQ(safe_exit(), 0u);
+}
+
+TEST_F(Program, ExitInOrderMarksTheRunSafe) {
+    set_dword(u"ScanCOMPorts", 0);
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_EQ(safe_exit(), 1u);
+    EXPECT_TRUE(std::filesystem::file_size(home.file("shot.png")) > 1000);
+}
+
+TEST_F(Program, AfterAKillTheNextStartWarnsOnce) {
+    set_dword(u"ScanCOMPorts", 0);
+    const std::string warning = "Программа в последний раз была закрыта аварийно.";
+    auto first = start();
+    ASSERT_TRUE(wait_until_running());
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    first->waitForFinished();
+
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(errors.find(warning), std::string::npos) << errors;
+    const auto [again, quiet] = run_headless();  // that run ended in order
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(quiet.find(warning), std::string::npos) << quiet;
+}
+
+TEST_F(Program, StoredPagePastTheEndOpensTheLastPage) {
+    set_dword(u"ScanCOMPorts", 0);
+    set_dword(u"Page", 7);
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_EQ(dword(u"Page"), 3u);
+}
+
+TEST_F(Program, StartInOtherLettersIsAMapFileName) {
+    set_dword(u"ScanCOMPorts", 0);
+    const auto [code, errors] = run_headless({"/start"});
+    EXPECT_EQ(code, 0);
+    // Taken as a map file, which does not exist: the open error names it.
+    EXPECT_NE(errors.find("Не удается открыть файл\n /start."), std::string::npos) << errors;
 }
 
 }  // namespace
