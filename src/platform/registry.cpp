@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -60,16 +61,50 @@ std::vector<std::u16string_view> split_key_path(std::u16string_view path) {
     return parts;
 }
 
+// Prepared statements kept for the connection's life: settings are read on
+// every use, and preparing costs several times what running takes. Keyed by
+// the SQL text's address, so each call site keeps its own.
+class StatementCache {
+  public:
+    explicit StatementCache(sqlite3*& db) : db_(db) {}
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() { clear(); }
+
+    sqlite3_stmt* get(const char* sql) {
+        sqlite3_stmt*& stmt = statements_[sql];
+        if (stmt == nullptr && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                                  nullptr) != SQLITE_OK) {
+            stmt = nullptr;
+        }
+        return stmt;
+    }
+    void clear() {
+        for (auto& [sql, stmt] : statements_) {
+            sqlite3_finalize(stmt);
+        }
+        statements_.clear();
+    }
+
+  private:
+    sqlite3*& db_;
+    std::map<const char*, sqlite3_stmt*> statements_;
+};
+
+// One use of a cached statement: reset and unbound again when it ends, so
+// the next use starts clean. Uses never overlap: the connection's mutex is
+// held around each operation.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-            stmt_ = nullptr;
-        }
-    }
+    Statement(StatementCache& cache, const char* sql) : stmt_(cache.get(sql)) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (stmt_ != nullptr) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
 
     bool ok() const { return stmt_ != nullptr; }
 
@@ -137,7 +172,10 @@ class RegistryDatabase {
 
     RegistryDatabase(const RegistryDatabase&) = delete;
     RegistryDatabase& operator=(const RegistryDatabase&) = delete;
-    ~RegistryDatabase() { sqlite3_close_v2(db_); }
+    ~RegistryDatabase() {
+        statements_.clear();
+        sqlite3_close_v2(db_);
+    }
 
     std::mutex mutex;
 
@@ -145,9 +183,10 @@ class RegistryDatabase {
         return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3* handle() const { return db_; }
+    StatementCache& statements() { return statements_; }
 
     std::optional<std::int64_t> child(std::int64_t parent, std::u16string_view name) {
-        Statement s(db_, "SELECT id FROM keys WHERE parent = ? AND folded = ?");
+        Statement s(statements_, "SELECT id FROM keys WHERE parent = ? AND folded = ?");
         s.bind(1, parent).bind(2, folded_utf8(name));
         if (s.step() != SQLITE_ROW) {
             return std::nullopt;
@@ -156,13 +195,13 @@ class RegistryDatabase {
     }
 
     bool is_readonly(std::int64_t id) {
-        Statement s(db_, "SELECT readonly FROM keys WHERE id = ?");
+        Statement s(statements_, "SELECT readonly FROM keys WHERE id = ?");
         s.bind(1, id);
         return s.step() != SQLITE_ROW || s.column_int(0) != 0;
     }
 
     bool exists(std::int64_t id) {
-        Statement s(db_, "SELECT 1 FROM keys WHERE id = ?");
+        Statement s(statements_, "SELECT 1 FROM keys WHERE id = ?");
         s.bind(1, id);
         return s.step() == SQLITE_ROW;
     }
@@ -197,7 +236,8 @@ class RegistryDatabase {
             if (!force && is_readonly(id)) {
                 return std::nullopt;
             }
-            Statement s(db_, "INSERT INTO keys(parent, name, folded, readonly) VALUES(?, ?, ?, ?)");
+            Statement s(statements_,
+                        "INSERT INTO keys(parent, name, folded, readonly) VALUES(?, ?, ?, ?)");
             s.bind(1, id)
                 .bind(2, to_utf8(part))
                 .bind(3, folded_utf8(part))
@@ -214,7 +254,7 @@ class RegistryDatabase {
         if (id <= 2 || (!force && is_readonly(id))) {
             return false;  // the hives themselves stay
         }
-        Statement s(db_, "DELETE FROM keys WHERE id = ?");
+        Statement s(statements_, "DELETE FROM keys WHERE id = ?");
         s.bind(1, id);
         return s.run() && sqlite3_changes(db_) > 0;
     }
@@ -225,7 +265,7 @@ class RegistryDatabase {
             return false;
         }
         // Rewriting a value keeps its place in the enumeration order.
-        Statement s(db_,
+        Statement s(statements_,
                     "INSERT INTO vals(key, name, folded, type, data) VALUES(?, ?, ?, ?, ?) "
                     "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, "
                     "data = excluded.data");
@@ -252,6 +292,7 @@ class RegistryDatabase {
   private:
     RegistryDatabase() = default;
     sqlite3* db_ = nullptr;
+    StatementCache statements_{db_};
 };
 
 namespace {
@@ -435,7 +476,7 @@ std::optional<RegistryValue> RegistryKey::query(std::u16string_view name) const 
         return std::nullopt;
     }
     std::lock_guard lock(db_->mutex);
-    Statement s(db_->handle(), "SELECT type, data FROM vals WHERE key = ? AND folded = ?");
+    Statement s(db_->statements(), "SELECT type, data FROM vals WHERE key = ? AND folded = ?");
     s.bind(1, id_).bind(2, folded_utf8(name));
     if (s.step() != SQLITE_ROW) {
         return std::nullopt;
@@ -453,20 +494,24 @@ std::optional<std::uint32_t> RegistryKey::query_dword(std::u16string_view name) 
            static_cast<std::uint32_t>(v->data[3]) << 24;
 }
 
-std::optional<std::u16string> RegistryKey::query_string(std::u16string_view name) const {
-    const auto v = query(name);
-    if (!v || v->type != ValueType::sz) {
-        return std::nullopt;
-    }
+std::u16string RegistryValue::text() const {
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < v->data.size(); i += 2) {
-        const auto c = static_cast<char16_t>(v->data[i] | (v->data[i + 1] << 8));
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
         if (c == 0) {
             break;
         }
         text += c;
     }
     return text;
+}
+
+std::optional<std::u16string> RegistryKey::query_string(std::u16string_view name) const {
+    const auto v = query(name);
+    if (!v || v->type != ValueType::sz) {
+        return std::nullopt;
+    }
+    return v->text();
 }
 
 bool RegistryKey::set(std::u16string_view name, ValueType type,
@@ -498,7 +543,7 @@ bool RegistryKey::remove_value(std::u16string_view name) const {
     if (db_->is_readonly(id_)) {
         return false;
     }
-    Statement s(db_->handle(), "DELETE FROM vals WHERE key = ? AND folded = ?");
+    Statement s(db_->statements(), "DELETE FROM vals WHERE key = ? AND folded = ?");
     s.bind(1, id_).bind(2, folded_utf8(name));
     return s.run() && sqlite3_changes(db_->handle()) > 0;
 }
@@ -508,7 +553,8 @@ std::optional<std::u16string> RegistryKey::value_name(std::uint32_t index) const
         return std::nullopt;
     }
     std::lock_guard lock(db_->mutex);
-    Statement s(db_->handle(), "SELECT name FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
+    Statement s(db_->statements(),
+                "SELECT name FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
     s.bind(1, id_).bind(2, static_cast<std::int64_t>(index));
     if (s.step() != SQLITE_ROW) {
         return std::nullopt;
@@ -521,7 +567,7 @@ std::optional<std::u16string> RegistryKey::subkey_name(std::uint32_t index) cons
         return std::nullopt;
     }
     std::lock_guard lock(db_->mutex);
-    Statement s(db_->handle(),
+    Statement s(db_->statements(),
                 "SELECT name FROM keys WHERE parent = ? ORDER BY id LIMIT 1 OFFSET ?");
     s.bind(1, id_).bind(2, static_cast<std::int64_t>(index));
     if (s.step() != SQLITE_ROW) {

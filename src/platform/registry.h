@@ -25,6 +25,9 @@ enum class ValueType : std::uint32_t { none = 0, sz = 1, binary = 3, dword = 4 }
 struct RegistryValue {
     ValueType type = ValueType::none;
     std::vector<std::uint8_t> data;
+
+    // The data read as UTF-16 text up to its terminating zero.
+    std::u16string text() const;
 };
 
 class RegistryDatabase;

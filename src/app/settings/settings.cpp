@@ -71,7 +71,7 @@ std::u16string get_string(std::u16string_view name, std::size_t capacity,
     if (!value || value->type != ValueType::sz || value->data.size() > capacity * 2) {
         return std::u16string(default_value);
     }
-    return k.query_string(name).value_or(std::u16string(default_value));
+    return value->text();
 }
 
 void set_dword(std::u16string_view name, std::uint32_t value) {
