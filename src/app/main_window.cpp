@@ -48,6 +48,17 @@ MainWindow* main_window() {
     return g_main_window;
 }
 
+void restart_program(const std::function<bool()>& start_new) {
+    if (g_main_window != nullptr) {
+        g_main_window->exit_in_order();
+    }
+    start_new();
+}
+
+void restart_program() {
+    restart_program(start_new_instance);
+}
+
 // The part of the window the pages draw on: everything but the menu bar.
 class PageArea : public QWidget {
   public:

@@ -147,4 +147,9 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
 // The one main window of the process, while it exists.
 MainWindow* main_window();
 
+// After a change of language: this instance leaves in order and a new one
+// starts with "/Start", which waits for this one to let go of the device.
+void restart_program(const std::function<bool()>& start_new_instance);
+void restart_program();
+
 }  // namespace tarvo::app

@@ -137,7 +137,17 @@ TEST_F(MainWindowTest, CommandsWithoutAHandlerGoToThePage) {
     EXPECT_EQ(window->pages().current_index(), 3u);
 }
 
-TEST_F(MainWindowTest, PicturesOfBothScales) {
+TEST_F(MainWindowTest, RestartLeavesInOrderBeforeTheNewInstanceStarts) {
+    settings::set_bool(u"SafeExit", false);
+    bool safe_when_started = false;
+    restart_program([&] {
+        safe_when_started = settings::get_bool(u"SafeExit", false) && !window->isVisible();
+        return true;
+    });
+    EXPECT_TRUE(safe_when_started);
+}
+
+TEST_F(MainWindowTest, PictureAtTheDefaultScreen) {
     window->render_page();
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.width(), 240);
