@@ -1,5 +1,7 @@
 #include "app/ui/dialog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
@@ -69,6 +71,8 @@ Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWi
       page_(page) {
     setFont(dialog_font(template_, screen_));
     base_ = dialog_base_units(font());
+    // Sees key presses before the focused item does (see eventFilter).
+    qApp->installEventFilter(this);
     setAutoFillBackground(true);
 
     const TitleBar title = make_title_bar(this, screen_);
@@ -101,6 +105,21 @@ Dialog::Dialog(const res::DialogTemplate& dialog, std::uint32_t template_id, QWi
 }
 
 Dialog::~Dialog() = default;
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    // A key still held when the dialog opened repeats: the Action button
+    // held for a second to save a point opens the point's properties, and
+    // its repeats would press OK at once. Only a fresh press of Enter counts.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            widget != nullptr && (widget == this || isAncestorOf(widget))) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 QRect Dialog::template_rect_in_pixels() const {
     return to_qrect(map_dialog_rect(template_.rect, base_));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,6 +226,22 @@ TEST_F(DialogTest, CommandsReachTheProcedureAndOkAndCancelEndTheDialog) {
     dialog->reject();  // Escape
     EXPECT_EQ(seen.back().first, k_command_cancel);
     EXPECT_EQ(dialog->result(), 2);
+}
+
+TEST_F(DialogTest, OnlyAFreshEnterPressesTheDefaultButton) {
+    std::unique_ptr<Dialog> dialog = make(102, {});
+    dialog->show();
+    QWidget* ok = dialog->item(k_command_ok);
+    ASSERT_NE(ok, nullptr);
+    ok->setFocus();
+    // Enter still held from before the dialog opened: its repeats do nothing.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(ok, &repeated);
+    EXPECT_TRUE(dialog->isVisible());
+    QKeyEvent fresh(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(ok, &fresh);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 1);
 }
 
 TEST_F(DialogTest, EditChangesAndListSelectionsAreNotices) {
