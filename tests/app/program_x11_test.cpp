@@ -1,0 +1,213 @@
+// The program on a real X server, driven by keys and clicks as a user drives
+// it: Xvfb stands for the screen, xdotool for the user's hands.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "support/temp_folder.h"
+
+namespace tarvo::app {
+namespace {
+
+class ProgramOnX : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (int n = 100 + ::getpid() % 300; n < 1000 && display_.empty(); n += 7) {
+            if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+                display_ = ":" + std::to_string(n);
+            }
+        }
+        server_.start("Xvfb", {QString::fromStdString(display_), "-screen", "0", "800x600x24",
+                               "-nolisten", "tcp"});
+        ASSERT_TRUE(server_.waitForStarted(5000)) << "Xvfb is installed by scripts/setup-deps";
+        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(std::filesystem::exists(socket));
+    }
+
+    void TearDown() override {
+        if (program_) {
+            program_->kill();
+            program_->waitForFinished();
+        }
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+    void start_program() {
+        start_program_without_waiting();
+        ASSERT_TRUE(wait_for_window("Карта"));
+        xdotool("mousemove --window " + window_with_title("Карта") + " 120 150 click 1");
+    }
+
+    void start_program_without_waiting() {
+        program_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Every port number leads nowhere: the machine's own serial ports
+        // stay untouched while the receiver search runs.
+        for (int com = 1; com <= 19; ++com) {
+            env.insert(QStringLiteral("TARVO_COM%1").arg(com), "/nonexistent/tarvo-test-port");
+        }
+        env.insert("TARVO_HOME", QString::fromStdString(home.path().string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home.file("data")));
+        env.insert("DISPLAY", QString::fromStdString(display_));
+        env.insert("LANG", "ru_RU.UTF-8");
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("TARVO_SCREENSHOT");
+        program_->setProcessEnvironment(env);
+        program_->start(TARVO_PROGRAM, {});
+        ASSERT_TRUE(program_->waitForStarted(5000));
+    }
+
+    int xdotool(const std::string& arguments) {
+        return std::system(
+            ("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
+    }
+
+    std::string output_of(const std::string& arguments) {
+        std::string out;
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+            ::popen(("DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null").c_str(),
+                    "r"),
+            ::pclose);
+        char buffer[4096];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) {
+            out += buffer;
+        }
+        return out;
+    }
+
+    // xdotool's own name search does not match Cyrillic titles, so every
+    // window's title is compared here. Answers the window's id, or nothing.
+    std::string window_with_title(const std::string& title) {
+        std::istringstream ids(output_of("search --onlyvisible --name ."));
+        std::string id;
+        while (ids >> id) {
+            if (output_of("getwindowname " + id) == title + "\n") {
+                return id;
+            }
+        }
+        return {};
+    }
+
+    bool window_shown(const std::string& title) { return !window_with_title(title).empty(); }
+
+    // A click on a window's title strip gives it the keyboard; there is no
+    // window manager to do it.
+    void focus_window(const std::string& title) {
+        xdotool("mousemove --window " + window_with_title(title) + " 20 8 click 1");
+    }
+
+    bool wait_for_window(const std::string& title) {
+        for (int i = 0; i < 100; ++i) {
+            if (window_shown(title)) {
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void set_dword(const char16_t* name, std::uint32_t value) {
+        platform::registry::use_database(home.file16("registry.db"));
+        platform::RegistryKey::create(platform::Hive::current_user, u"Software\\Tarvo\\GisTarvo")
+            .set_dword(name, value);
+    }
+
+    std::optional<std::uint32_t> dword(const char16_t* name) {
+        platform::registry::use_database(home.file16("registry.db"));
+        return platform::RegistryKey::open(platform::Hive::current_user,
+                                           u"Software\\Tarvo\\GisTarvo")
+            .query_dword(name);
+    }
+
+    // The waypoint store as the waypoint tool lists it, one line a point.
+    std::string waypoints() {
+        const std::string store = home.file("Documents/GPS Tracks and Waypoints/Waypoints.bin");
+        if (!std::filesystem::exists(store)) {
+            return {};
+        }
+        std::string out;
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+            ::popen((std::string(TARVO_PROGRAM_DIR) + "/tarvo-wpt list '" + store + "'").c_str(),
+                    "r"),
+            ::pclose);
+        char buffer[4096];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) {
+            out += buffer;
+        }
+        return out;
+    }
+
+    test::TempFolder home;
+    std::unique_ptr<QProcess> program_;
+
+  private:
+    std::string display_;
+    QProcess server_;
+};
+
+TEST_F(ProgramOnX, ActionPressTogglesFullScreenAndAHoldSavesAPoint) {
+    start_program();
+    // A short press: full screen, and no point.
+    xdotool("key Return");
+    QThread::msleep(1500);
+    EXPECT_EQ(waypoints(), "");
+    xdotool("key Return");
+
+    // Held for more than a second: the new point's properties open, and stay
+    // open although the key still repeats; Enter then confirms them.
+    xdotool("keydown Return");
+    QThread::msleep(1400);
+    xdotool("keyup Return");
+    ASSERT_TRUE(wait_for_window("Путевая точка"));
+    EXPECT_EQ(waypoints(), "");
+    xdotool("key Return");
+    for (int i = 0; i < 50 && waypoints().empty(); ++i) {
+        QThread::msleep(100);
+    }
+    EXPECT_NE(waypoints().find("\"name\":\"001\""), std::string::npos) << waypoints();
+}
+
+TEST_F(ProgramOnX, ResettingAllSettingsInTheCrashWarningStartsWithDefaults) {
+    set_dword(u"Page", 2);
+    set_dword(u"MapZoom", 5);
+    set_dword(u"RotateMap", 1);
+    set_dword(u"SafeExit", 0);  // the last run did not end in order
+
+    start_program_without_waiting();
+    ASSERT_TRUE(wait_for_window("ПРЕДУПРЕЖДЕНИЕ"));
+    // "Сбросить все настройки" sits at the foot of the warning's group, at
+    // (120, 235) of the 240 × 320 dialog.
+    xdotool("mousemove --window " + window_with_title("ПРЕДУПРЕЖДЕНИЕ") + " 120 235 click 1");
+    ASSERT_TRUE(wait_for_window("ГИС Тарво (Vaza)"));  // the question, under the caption
+    focus_window("ГИС Тарво (Vaza)");
+    xdotool("key Return");  // its default answer is Yes
+    QThread::msleep(500);
+    // The warning stays open until the user goes on.
+    focus_window("ПРЕДУПРЕЖДЕНИЕ");
+    xdotool("key Escape");
+    ASSERT_TRUE(wait_for_window("Карта"));
+    QThread::msleep(500);
+    // Every value is back at its default (those the start-up wrote again are
+    // their defaults too).
+    EXPECT_EQ(dword(u"MapZoom").value_or(10), 10u);
+    EXPECT_EQ(dword(u"Page"), 0u);
+    EXPECT_EQ(dword(u"RotateMap").value_or(0), 0u);
+}
+
+}  // namespace
+}  // namespace tarvo::app
