@@ -136,10 +136,8 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::build_menu_bar() {
-    ui::DialogScreen bar_screen;
-    bar_screen.width = screen_.width;
-    bar_screen.height = screen_.height;
-    bar_screen.scale_x = bar_screen.scale_y = screen_.scale();
+    const ui::ScreenMetrics bar_screen{screen_.width, screen_.height, screen_.scale(),
+                                       screen_.scale()};
     auto bar = ui::MenuBar::create(
         100, 100, k_toolbar_images, bar_screen,
         [this](std::uint16_t id) {

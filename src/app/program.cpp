@@ -176,14 +176,8 @@ int run(std::uint32_t start);
 // layout reads.
 void measure_screen(const DeviceScreen& screen) {
     ui::ScreenMetrics& metrics = ui::screen_metrics();
-    metrics.width = screen.width;
-    metrics.height = screen.height;
-    metrics.scale_x = metrics.scale_y = screen.scale();
-    ui::DialogScreen dialogs;
-    dialogs.width = screen.width;
-    dialogs.height = screen.height;
-    dialogs.scale_x = dialogs.scale_y = screen.scale();
-    ui::set_dialog_screen(dialogs);
+    metrics = {screen.width, screen.height, screen.scale(), screen.scale()};
+    ui::set_dialog_screen(metrics);
 }
 
 }  // namespace

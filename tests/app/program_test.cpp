@@ -11,6 +11,7 @@
 
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "support/stored_settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::app {
@@ -41,10 +42,7 @@ class Program : public ::testing::Test {
     bool wait_until_running() {
         for (int i = 0; i < 100; ++i) {
             QThread::msleep(100);
-            platform::registry::use_database(home.file16("registry.db"));
-            const auto key = platform::RegistryKey::open(platform::Hive::current_user,
-                                                         u"Software\\Tarvo\\GisTarvo");
-            if (key && key.query_string(u"PathZazu")) {
+            if (test::settings_key_of(home).query_string(u"PathZazu")) {
                 return true;
             }
         }
@@ -70,24 +68,14 @@ class Program : public ::testing::Test {
     }
 
     void set_dword(const char16_t* name, std::uint32_t value) {
-        platform::registry::use_database(home.file16("registry.db"));
-        platform::RegistryKey::create(platform::Hive::current_user, u"Software\\Tarvo\\GisTarvo")
-            .set_dword(name, value);
+        test::set_stored_dword(home, name, value);
     }
 
     std::optional<std::uint32_t> dword(const char16_t* name) {
-        platform::registry::use_database(home.file16("registry.db"));
-        return platform::RegistryKey::open(platform::Hive::current_user,
-                                           u"Software\\Tarvo\\GisTarvo")
-            .query_dword(name);
+        return test::stored_dword(home, name);
     }
 
-    std::optional<std::uint32_t> safe_exit() {
-        platform::registry::use_database(home.file16("registry.db"));
-        return platform::RegistryKey::open(platform::Hive::current_user,
-                                           u"Software\\Tarvo\\GisTarvo")
-            .query_dword(u"SafeExit");
-    }
+    std::optional<std::uint32_t> safe_exit() { return dword(u"SafeExit"); }
 
     test::TempFolder home;
 };

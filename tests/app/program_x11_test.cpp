@@ -15,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "support/stored_settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::app {
@@ -111,6 +112,16 @@ class ProgramOnX : public ::testing::Test {
         xdotool("mousemove --window " + window_with_title(title) + " 20 8 click 1");
     }
 
+    bool wait_until_gone(const std::string& title) {
+        for (int i = 0; i < 100; ++i) {
+            if (!window_shown(title)) {
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
     bool wait_for_window(const std::string& title) {
         for (int i = 0; i < 100; ++i) {
             if (window_shown(title)) {
@@ -122,16 +133,11 @@ class ProgramOnX : public ::testing::Test {
     }
 
     void set_dword(const char16_t* name, std::uint32_t value) {
-        platform::registry::use_database(home.file16("registry.db"));
-        platform::RegistryKey::create(platform::Hive::current_user, u"Software\\Tarvo\\GisTarvo")
-            .set_dword(name, value);
+        test::set_stored_dword(home, name, value);
     }
 
     std::optional<std::uint32_t> dword(const char16_t* name) {
-        platform::registry::use_database(home.file16("registry.db"));
-        return platform::RegistryKey::open(platform::Hive::current_user,
-                                           u"Software\\Tarvo\\GisTarvo")
-            .query_dword(name);
+        return test::stored_dword(home, name);
     }
 
     // The waypoint store as the waypoint tool lists it, one line a point.
@@ -196,8 +202,9 @@ TEST_F(ProgramOnX, ResettingAllSettingsInTheCrashWarningStartsWithDefaults) {
     ASSERT_TRUE(wait_for_window("ГИС Тарво (Vaza)"));  // the question, under the caption
     focus_window("ГИС Тарво (Vaza)");
     xdotool("key Return");  // its default answer is Yes
-    QThread::msleep(500);
+    ASSERT_TRUE(wait_until_gone("ГИС Тарво (Vaza)"));
     // The warning stays open until the user goes on.
+    ASSERT_TRUE(window_shown("ПРЕДУПРЕЖДЕНИЕ"));
     focus_window("ПРЕДУПРЕЖДЕНИЕ");
     xdotool("key Escape");
     ASSERT_TRUE(wait_for_window("Карта"));

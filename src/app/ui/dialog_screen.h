@@ -8,18 +8,12 @@
 #include <QFont>
 
 #include "app/ui/dialog_units.h"
+#include "app/ui/screen.h"
 #include "platform/resources/resource_types.h"
 
 namespace tarvo::ui {
 
-struct DialogScreen {
-    int width = 240;
-    int height = 320;
-    int scale_x = 1;
-    int scale_y = 1;
-
-    bool landscape() const { return width > height; }
-};
+using DialogScreen = ScreenMetrics;
 
 DialogScreen dialog_screen();
 void set_dialog_screen(const DialogScreen& screen);

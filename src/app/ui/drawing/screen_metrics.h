@@ -6,16 +6,10 @@
 
 #include <cstdint>
 
+#include "app/ui/screen.h"
 #include "map/numeric.h"
 
 namespace tarvo::ui {
-
-struct ScreenMetrics {
-    int width = 240;
-    int height = 320;
-    int scale_x = 1;
-    int scale_y = 1;
-};
 
 // The program's one record of the screen.
 ScreenMetrics& screen_metrics();
