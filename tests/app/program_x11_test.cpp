@@ -51,7 +51,21 @@ class ProgramOnX : public ::testing::Test {
     void start_program() {
         start_program_without_waiting();
         ASSERT_TRUE(wait_for_window("Карта"));
-        xdotool("mousemove --window " + window_with_title("Карта") + " 120 150 click 1");
+        ASSERT_TRUE(give_keyboard_to_the_map());
+    }
+
+    // A click on the page gives the window the keyboard (there is no window
+    // manager to do it); the next page's title shows that keys arrive.
+    bool give_keyboard_to_the_map() {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            xdotool("mousemove --window " + window_with_title("Карта") + " 120 150 click 1");
+            xdotool("key Right");
+            if (wait_for_window("Датчики", 20)) {
+                xdotool("key Left");
+                return wait_for_window("Карта");
+            }
+        }
+        return false;
     }
 
     void start_program_without_waiting() {
@@ -122,8 +136,8 @@ class ProgramOnX : public ::testing::Test {
         return false;
     }
 
-    bool wait_for_window(const std::string& title) {
-        for (int i = 0; i < 100; ++i) {
+    bool wait_for_window(const std::string& title, int tenths = 100) {
+        for (int i = 0; i < tenths; ++i) {
             if (window_shown(title)) {
                 return true;
             }
