@@ -16,7 +16,7 @@
 #include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/resources/language.h"
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 #include "platform/text.h"
 #include "util/file_helpers.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 #include "platform/text.h"
 
 namespace tarvo::app {

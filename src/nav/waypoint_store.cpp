@@ -9,7 +9,7 @@
 #include "platform/file_mapping.h"
 #include "platform/format.h"
 #include "platform/paths.h"
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 #include "util/buffered_file.h"
 #include "util/file_helpers.h"
 

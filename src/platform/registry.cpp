@@ -9,7 +9,7 @@
 
 #include "platform/paths.h"
 #include "platform/serial_devices.h"
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 #include "platform/text.h"
 
 namespace tarvo::platform {

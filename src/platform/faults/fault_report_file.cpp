@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 #include "platform/text.h"
 
 namespace tarvo::faults {

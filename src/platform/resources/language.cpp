@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "platform/resources/builtin.h"
 #include "platform/resources/container_reader.h"
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 
 namespace tarvo::platform {
 namespace {

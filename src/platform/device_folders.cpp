@@ -1,4 +1,4 @@
-#include "platform/special_folders.h"
+#include "platform/device_folders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
