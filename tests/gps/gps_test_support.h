@@ -18,33 +18,26 @@
 #include "gps/receiver_log.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "support/temp_folder.h"
 
 namespace tarvo::gps::test {
 
-// A temporary TARVO_HOME with its own registry database, removed afterwards.
-class TestHome {
+// A temporary TARVO_HOME with its own registry database, removed afterwards;
+// the receiver log and the settings key start afresh in it.
+class TestHome : public tarvo::test::TempHome {
   public:
     TestHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvo-gps-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        ::setenv("TARVO_HOME", root_.c_str(), 1);
         closeGpsLog();
         settings::close_settings();
-        platform::registry::use_database(platform::from_utf8((root_ / "registry.db").string()));
         settings::open_settings();
     }
     ~TestHome() {
         closeGpsLog();
         settings::close_settings();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
-    TestHome(const TestHome&) = delete;
-    TestHome& operator=(const TestHome&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path log_path() const { return root_ / "gps_log.txt"; }
+    const std::filesystem::path& root() const { return path(); }
+    std::filesystem::path log_path() const { return path() / "gps_log.txt"; }
 
     // The receiver log as bytes and as UTF-8 text (after its byte-order mark).
     std::string log_bytes() const {
@@ -63,9 +56,6 @@ class TestHome {
         }
         return platform::to_utf8(text);
     }
-
-  private:
-    std::filesystem::path root_;
 };
 
 // "$" + body + "*HH\r\n" with the right checksum.

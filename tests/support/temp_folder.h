@@ -44,6 +44,8 @@ class TempHome : public TempFolder {
   public:
     TempHome() {
         ::setenv("TARVO_HOME", path().c_str(), 1);
+        // Documents go to the device root, never to the user's own folder.
+        ::unsetenv("XDG_DOCUMENTS_DIR");
         platform::registry::use_database(file16("registry.db"));
     }
 };
