@@ -11,6 +11,7 @@
 
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "support/program_environment.h"
 #include "support/stored_settings.h"
 #include "support/temp_folder.h"
 
@@ -20,14 +21,9 @@ namespace {
 class Program : public ::testing::Test {
   protected:
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARVO_HOME", QString::fromStdString(home.path().string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.file("data")));
+        QProcessEnvironment env = tarvo::test::program_environment(home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LANG", "ru_RU.UTF-8");
-        env.remove("TARVO_SCREENSHOT");
-        // Receiver scanning stays off: the machine's own serial ports stay
-        // untouched.
         return env;
     }
 

@@ -15,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "support/program_environment.h"
 #include "support/stored_settings.h"
 #include "support/temp_folder.h"
 
@@ -70,18 +71,10 @@ class ProgramOnX : public ::testing::Test {
 
     void start_program_without_waiting() {
         program_ = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Every port number leads nowhere: the machine's own serial ports
-        // stay untouched while the receiver search runs.
-        for (int com = 1; com <= 19; ++com) {
-            env.insert(QStringLiteral("TARVO_COM%1").arg(com), "/nonexistent/tarvo-test-port");
-        }
-        env.insert("TARVO_HOME", QString::fromStdString(home.path().string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.file("data")));
+        QProcessEnvironment env = tarvo::test::program_environment(home);
         env.insert("DISPLAY", QString::fromStdString(display_));
         env.insert("LANG", "ru_RU.UTF-8");
         env.remove("QT_QPA_PLATFORM");
-        env.remove("TARVO_SCREENSHOT");
         program_->setProcessEnvironment(env);
         program_->start(TARVO_PROGRAM, {});
         ASSERT_TRUE(program_->waitForStarted(5000));

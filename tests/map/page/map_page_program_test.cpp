@@ -12,6 +12,7 @@
 
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "support/program_environment.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::map {
@@ -23,11 +24,8 @@ class MapProgram : public ::testing::Test {
   protected:
     std::unique_ptr<QProcess> start(const QStringList& args) {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARVO_HOME", QString::fromStdString(home.path().string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(home.file("data")));
+        QProcessEnvironment env = tarvo::test::program_environment(home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARVO_COM1", "/dev/tarvo-test-none");
         p->setProcessEnvironment(env);
         p->start(TARVO_PROGRAM, args);
         return p;
