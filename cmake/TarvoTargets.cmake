@@ -37,12 +37,13 @@ function(tarvo_executable name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
 
-# tarvo_test(NAME SOURCES... [DEPENDS targets...] [LABELS labels...] [GUI])
+# tarvo_test(NAME SOURCES... [DEPENDS targets...] [LABELS labels...] [GUI] [SERIAL])
 # A GoogleTest program registered with ctest. GUI tests are discovered just
 # before they run, because a program that builds a QApplication cannot be
-# listed on a machine without a display.
+# listed on a machine without a display. SERIAL tests run alone: they time a
+# real program's reactions, which a machine busy with other tests distorts.
 function(tarvo_test name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;SERIAL" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tarvo_defaults(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -59,9 +60,13 @@ function(tarvo_test name)
     if(NOT labels)
         set(labels unit)
     endif()
+    set(serial FALSE)
+    if(ARG_SERIAL)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${serial}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

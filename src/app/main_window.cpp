@@ -25,6 +25,9 @@ namespace {
 using platform::load_string;
 constexpr int k_toolbar_images = 5;
 constexpr int k_hold_ms = 1000;
+// A release that a press follows this soon was the key repeating: on a busy
+// X server a repeat can arrive without its repeat mark.
+constexpr int k_release_grace_ms = 80;
 constexpr int k_tick_ms = 2000;
 // How long a still stylus must stay down to be a tap-and-hold, and how far
 // it may wander meanwhile.
@@ -109,6 +112,9 @@ MainWindow::MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages)
     hold_timer_.setSingleShot(true);
     hold_timer_.setTimerType(Qt::PreciseTimer);
     connect(&hold_timer_, &QTimer::timeout, this, [this] { hold_timer_fired(); });
+    release_timer_.setSingleShot(true);
+    release_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&release_timer_, &QTimer::timeout, this, [this] { action_key_released(); });
     connect(&tick_timer_, &QTimer::timeout, this, [this] { tick(); });
     connect(&awake_timer_, &QTimer::timeout, this, [this] { keep_awake(); });
     tick_timer_.start(k_tick_ms);
@@ -417,12 +423,24 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void MainWindow::action_key_down() {
+    if (release_timer_.isActive()) {
+        // A release with a press right after it is the key repeating, even
+        // where the window system did not say so: the hold goes on.
+        release_timer_.stop();
+        return;
+    }
     pending_ = save_point_source_ ? save_point_source_() : PendingSavePoint{};
     pending_.armed = true;
     hold_timer_.start(k_hold_ms);
 }
 
 void MainWindow::action_key_up() {
+    if (pending_.armed) {
+        release_timer_.start(k_release_grace_ms);
+    }
+}
+
+void MainWindow::action_key_released() {
     if (!pending_.armed) {
         return;
     }
@@ -437,6 +455,7 @@ void MainWindow::hold_timer_fired() {
         return;
     }
     hold_timer_.stop();
+    release_timer_.stop();
     pending_.armed = false;
     if (save_point_sink_) {
         save_point_sink_(pending_);

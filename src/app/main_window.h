@@ -106,6 +106,7 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     void paint_page(QPainter& painter);
     void action_key_down();
     void action_key_up();
+    void action_key_released();
     void hold_timer_fired();
     void tick();
     void keep_awake();
@@ -129,9 +130,10 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     int capture_x_ = 0;
     int capture_y_ = 0;
     PendingSavePoint pending_;
-    QTimer hold_timer_;   // 10: the Action button held for a second
-    QTimer tick_timer_;   // 12: the current page's two-second tick
-    QTimer awake_timer_;  // 11: keeping the screen awake
+    QTimer hold_timer_;     // 10: the Action button held for a second
+    QTimer release_timer_;  // tells a real release from the key repeating
+    QTimer tick_timer_;     // 12: the current page's two-second tick
+    QTimer awake_timer_;    // 11: keeping the screen awake
     std::function<PendingSavePoint()> save_point_source_;
     std::function<void(const PendingSavePoint&)> save_point_sink_;
     std::function<void(gps::GpsNotice)> notice_handled_;

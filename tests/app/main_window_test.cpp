@@ -89,8 +89,27 @@ TEST_F(MainWindowTest, ArrowsSwitchPagesAndZoom) {
 
 TEST_F(MainWindowTest, ShortActionPressTogglesFullScreen) {
     press(Qt::Key_Return);
+    QTest::qWait(150);  // a release is final once no press follows it at once
     EXPECT_TRUE(window->full_screen());
     press(Qt::Key_Return);
+    QTest::qWait(150);
+    EXPECT_FALSE(window->full_screen());
+}
+
+TEST_F(MainWindowTest, RepeatsWithoutTheirMarkStillCountAsAHold) {
+    int saved = 0;
+    window->set_save_point_sink([&](const PendingSavePoint&) { ++saved; });
+    press(Qt::Key_Return, false);
+    // A busy window system may hand the key's repeats over as plain
+    // release-and-press pairs.
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(40);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &up);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &down);
+    }
+    EXPECT_EQ(saved, 1);
     EXPECT_FALSE(window->full_screen());
 }
 
