@@ -12,7 +12,6 @@ struct DeviceScreen {
     int width = 240;
     int height = 320;
     int dpi = 96;
-    bool emulated = true;  // the size came from TARVO_SCREEN or the default
 
     int scale() const { return dpi / 96 < 1 ? 1 : dpi / 96; }
 

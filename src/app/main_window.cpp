@@ -308,12 +308,11 @@ void MainWindow::release_pen() {
     pen_captured_ = false;
 }
 
+// The window stands for the device's whole screen, so full screen gives the
+// page the room of the menu bar.
 void MainWindow::enter_full_screen() {
     if (menu_bar_ != nullptr) {
         menu_bar_->hide();
-    }
-    if (!screen_.emulated) {
-        showFullScreen();
     }
     full_screen_ = true;
 }
@@ -321,9 +320,6 @@ void MainWindow::enter_full_screen() {
 void MainWindow::leave_full_screen() {
     if (menu_bar_ != nullptr) {
         menu_bar_->show();
-    }
-    if (!screen_.emulated) {
-        showNormal();
     }
     full_screen_ = false;
 }

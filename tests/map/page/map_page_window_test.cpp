@@ -141,8 +141,8 @@ TEST_F(MapWindowTest, WheelAndPlusMinusZoom) {
 // folder (pictures/map-page-*.png).
 TEST_F(MapWindowTest, PicturesAtBothScreens) {
     for (const auto& [screen, name] :
-         {std::pair{app::DeviceScreen{240, 320, 96, true}, "map-page-240x320.png"},
-          std::pair{app::DeviceScreen{480, 640, 192, true}, "map-page-480x640.png"}}) {
+         {std::pair{app::DeviceScreen{240, 320, 96}, "map-page-240x320.png"},
+          std::pair{app::DeviceScreen{480, 640, 192}, "map-page-480x640.png"}}) {
         TearDown();
         settings::open_settings();
         // Ostankino, with the television centre near the top.
