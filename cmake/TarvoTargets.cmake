@@ -2,6 +2,15 @@
 # asked for, the sanitizers. Third-party code never goes through these.
 
 set(TARVO_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 at -O3 raises known false alarms inside its own string code
+    # ("x" + s seen as an overlapping copy, a moved-from string as
+    # uninitialised); they would stop the Release build the benchmarks use.
+    # Other build types keep both warnings.
+    list(APPEND TARVO_WARNINGS
+         $<$<CONFIG:Release>:-Wno-restrict>
+         $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
+endif()
 
 set(TARVO_SANITIZER_FLAGS)
 if(TARVO_FUZZ)
