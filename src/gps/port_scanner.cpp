@@ -208,13 +208,15 @@ void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
 // Readers that have ended give their place back, so that devices plugged in
 // again and again still get a reader.
 void reap_finished_readers(Scanner& s) {
-    auto finished = [](Reader& r) { return r.done->is_set(); };
+    // A reader may end at any moment, so "finished" is decided once, by the
+    // join: asking again could drop a thread that ended in between unjoined.
     for (Reader& r : s.readerHandles) {
-        if (finished(r) && r.thread.joinable()) {
+        if (r.thread.joinable() && r.done->is_set()) {
             r.thread.join();
         }
     }
-    const auto removed = std::erase_if(s.readerHandles, finished);
+    const auto removed =
+        std::erase_if(s.readerHandles, [](const Reader& r) { return !r.thread.joinable(); });
     for (std::size_t i = 0; i < removed; ++i) {
         s.readerCount.decrement();
     }

@@ -336,6 +336,20 @@ TEST_F(PortScannerTest, PortThatAppearsLaterGetsAReader) {
     EXPECT_TRUE(log_has("> attached COM5:\r\n"));
 }
 
+// Readers of missing ports end at once, often while the next ones are still
+// being started and the finished ones reaped: none may be dropped unjoined.
+TEST_F(PortScannerTest, ReadersEndingWhileOthersStartAreReapedSafely) {
+    settings::set_bool(u"LogCOMPorts", false);
+    for (int com = 1; com <= k_max_readers; ++com) {
+        bind(com, (home.root() / ("missing" + std::to_string(com))).string());
+    }
+    for (int round = 0; round < 300; ++round) {
+        startScanning();
+        stopScanning();
+    }
+    EXPECT_FALSE(isScanning());
+}
+
 TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {
     ASSERT_TRUE(faulty_registered);
     PtyReceiver faulty_port;
