@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,8 +49,8 @@ class ProgramOnX : public ::testing::Test {
     }
 
     void start_program() {
-        start_program_without_waiting();
-        ASSERT_TRUE(wait_for_window("Карта"));
+        ASSERT_NO_FATAL_FAILURE(start_program_without_waiting());
+        ASSERT_TRUE(wait_for_window("Карта")) << program_errors();
         ASSERT_TRUE(give_keyboard_to_the_map());
     }
 
@@ -74,6 +75,7 @@ class ProgramOnX : public ::testing::Test {
         env.insert("LANG", "ru_RU.UTF-8");
         env.remove("QT_QPA_PLATFORM");
         program_->setProcessEnvironment(env);
+        program_->setStandardErrorFile(QString::fromStdString(home.file("stderr.txt")));
         program_->start(TARVO_PROGRAM, {});
         ASSERT_TRUE(program_->waitForStarted(5000));
     }
@@ -117,6 +119,14 @@ class ProgramOnX : public ::testing::Test {
             titles += output_of("getwindowname " + id);
         }
         return titles;
+    }
+
+    // What the program wrote to its error output, for a failure's message.
+    std::string program_errors() {
+        std::ifstream file(home.file("stderr.txt"));
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
     }
 
     bool window_shown(const std::string& title) { return !window_with_title(title).empty(); }
@@ -181,25 +191,26 @@ class ProgramOnX : public ::testing::Test {
     QProcess server_;
 };
 
-// Off for now: about one run in ten the hold is not seen and no properties
-// open, alone or under load; the same behaviour is tested on the main window
-// in-process. To be made reliable before it runs again.
-TEST_F(ProgramOnX, DISABLED_ActionPressTogglesFullScreenAndAHoldSavesAPoint) {
-    start_program();
-    // A short press: full screen, and no point.
+TEST_F(ProgramOnX, ActionPressTogglesFullScreenAndAHoldSavesAPoint) {
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    // A short press: full screen, and no point; a second one leaves it. The
+    // pause after it keeps the next press from reading as its repeat.
     xdotool("key Return");
     QThread::msleep(1500);
     EXPECT_EQ(waypoints(), "");
     xdotool("key Return");
+    QThread::msleep(300);
 
     // Held for more than a second: the new point's properties open, and stay
-    // open although the key still repeats; Enter then confirms them. The key
-    // is held well past the second, so a busy machine that hands the press
-    // over late still sees a hold.
+    // open although the key still repeats (marked or not); Enter then
+    // confirms them. The key is held well past the second, so a busy
+    // machine that hands the press over late still sees a hold.
     xdotool("keydown Return");
     QThread::msleep(3000);
     xdotool("keyup Return");
-    ASSERT_TRUE(wait_for_window("Путевая точка")) << "windows: " << window_titles();
+    ASSERT_TRUE(wait_for_window("Путевая точка"))
+        << "windows: " << window_titles() << "\nstored: " << waypoints()
+        << "\nprogram: " << program_errors();
     EXPECT_EQ(waypoints(), "");
     xdotool("key Return");
     for (int i = 0; i < 50 && waypoints().empty(); ++i) {
@@ -214,8 +225,8 @@ TEST_F(ProgramOnX, ResettingAllSettingsInTheCrashWarningStartsWithDefaults) {
     set_dword(u"RotateMap", 1);
     set_dword(u"SafeExit", 0);  // the last run did not end in order
 
-    start_program_without_waiting();
-    ASSERT_TRUE(wait_for_window("ПРЕДУПРЕЖДЕНИЕ"));
+    ASSERT_NO_FATAL_FAILURE(start_program_without_waiting());
+    ASSERT_TRUE(wait_for_window("ПРЕДУПРЕЖДЕНИЕ")) << program_errors();
     // "Сбросить все настройки" sits at the foot of the warning's group, at
     // (120, 235) of the 240 × 320 dialog.
     xdotool("mousemove --window " + window_with_title("ПРЕДУПРЕЖДЕНИЕ") + " 120 235 click 1");

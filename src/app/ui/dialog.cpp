@@ -110,12 +110,22 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
     // A key still held when the dialog opened repeats: the Action button
     // held for a second to save a point opens the point's properties, and
     // its repeats would press OK at once. Only a fresh press of Enter counts.
-    if (event->type() == QEvent::KeyPress) {
+    // Repeats are not always marked: on X a repeat is a release and a press
+    // with one time stamp, and unless both are queued when the release is
+    // read, both arrive as genuine.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            widget != nullptr && (widget == this || isAncestorOf(widget))) {
-            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyRelease) {
+                enter_released_at_ = key->timestamp();
+                return QDialog::eventFilter(watched, event);
+            }
+            const bool repeat = key->isAutoRepeat() ||
+                                (key->timestamp() != 0 && key->timestamp() == enter_released_at_);
+            const auto* widget = qobject_cast<const QWidget*>(watched);
+            if (repeat && widget != nullptr && (widget == this || isAncestorOf(widget))) {
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

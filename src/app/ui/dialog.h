@@ -129,6 +129,8 @@ class Dialog final : public QDialog {
     QWidget* client_ = nullptr;
     MenuBar* menu_bar_ = nullptr;
     std::vector<QWidget*> items_;
+    // When Enter was last let go, in the window system's time (0: unknown).
+    unsigned long enter_released_at_ = 0;
 };
 
 }  // namespace tarvo::ui

@@ -238,7 +238,15 @@ TEST_F(DialogTest, OnlyAFreshEnterPressesTheDefaultButton) {
     QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(ok, &repeated);
     EXPECT_TRUE(dialog->isVisible());
+    // A repeat left unmarked: a release and a press with one time stamp.
+    for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+        QKeyEvent unmarked(type, Qt::Key_Return, Qt::NoModifier);
+        unmarked.setTimestamp(5000);
+        QApplication::sendEvent(ok, &unmarked);
+    }
+    EXPECT_TRUE(dialog->isVisible());
     QKeyEvent fresh(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    fresh.setTimestamp(5140);
     QApplication::sendEvent(ok, &fresh);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), 1);
