@@ -1,6 +1,7 @@
 #include "map/numeric.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -63,12 +64,7 @@ int floor_to_int(float value) {
 }
 
 int bit_width(std::uint32_t value) {
-    int width = 0;
-    while (value != 0) {
-        ++width;
-        value >>= 1;
-    }
-    return width;
+    return static_cast<int>(std::bit_width(value));
 }
 
 std::uint32_t isqrt(std::uint32_t value) {

@@ -30,7 +30,13 @@ std::int32_t wrapping_add(std::int32_t a, std::int64_t b) {
 
 ObjectWalk::ObjectWalk(TrvMap& map, const MapLevel& level, const Subdivision& subdivision,
                        ObjectKind kind, LabelSymbols labels)
-    : map_(map), level_(level), subdivision_(subdivision), kind_(kind), labels_(labels) {
+    : map_(map),
+      level_(level),
+      subdivision_(subdivision),
+      kind_(kind),
+      labels_(labels),
+      x_bits_(static_cast<unsigned>(bit_width(subdivision.width))),
+      y_bits_(static_cast<unsigned>(bit_width(subdivision.height))) {
     const DataRegion region = subdivision.region(kind);
     end_ = region.end;
     if (region.begin == region.end) {
@@ -69,8 +75,8 @@ WalkStep ObjectWalk::next() {
 }
 
 MapPoint ObjectWalk::read_position() {
-    const std::uint32_t dx = reader_.read(static_cast<unsigned>(bit_width(subdivision_.width)));
-    const std::uint32_t dy = reader_.read(static_cast<unsigned>(bit_width(subdivision_.height)));
+    const std::uint32_t dx = reader_.read(x_bits_);
+    const std::uint32_t dy = reader_.read(y_bits_);
     return {wrapping_add(subdivision_.x, dx), wrapping_add(subdivision_.y, dy)};
 }
 

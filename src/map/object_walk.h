@@ -48,6 +48,8 @@ class ObjectWalk {
     ObjectKind kind_;
     LabelSymbols labels_;
     std::uint64_t end_ = 0;
+    unsigned x_bits_ = 0;  // of a position inside the subdivision
+    unsigned y_bits_ = 0;
     BitReader reader_;
     bool done_ = false;
     bool damaged_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace tarvo::map {
@@ -71,6 +72,62 @@ TEST(BitReader, NeverReadsPastTheEnd) {
     BitReader last(view, 1);
     EXPECT_EQ(last.peek8(), 1u);
     EXPECT_THROW(last.read(33), DamagedData);
+}
+
+// Long runs of mixed reads against a bit-by-bit model: the buffered reader
+// must agree on every value, position and refusal, near the end included.
+TEST(BitReader, MixedReadsAgreeWithABitByBitModel) {
+    std::mt19937 random(11);
+    for (int run = 0; run < 200; ++run) {
+        std::vector<std::uint8_t> bytes(1 + random() % 40);
+        for (std::uint8_t& b : bytes) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        const std::size_t start = random() % (bytes.size() + 1);
+        BitReader r(ByteView(bytes.data(), bytes.size()), start);
+        std::size_t model = start * 8;  // the model's bit position
+        const std::size_t end = bytes.size() * 8;
+        const auto bits_at = [&](std::size_t at, unsigned n) {
+            std::uint32_t v = 0;
+            for (unsigned i = 0; i < n && at + i < end; ++i) {
+                v |= static_cast<std::uint32_t>((bytes[(at + i) / 8] >> ((at + i) % 8)) & 1u) << i;
+            }
+            return v;
+        };
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(testing::Message() << "run " << run << " step " << step);
+            const unsigned n = random() % 34;
+            switch (random() % 4) {
+                case 0:
+                    if (n > 32 || model + n > end) {
+                        EXPECT_THROW(r.read(n), DamagedData);
+                    } else {
+                        EXPECT_EQ(r.read(n), bits_at(model, n));
+                        model += n;
+                    }
+                    break;
+                case 1:
+                    EXPECT_EQ(r.peek8(), bits_at(model, 8));
+                    break;
+                case 2: {
+                    const std::size_t far = n * (1 + random() % 9);
+                    if (model + far > end) {
+                        EXPECT_THROW(r.skip(far), DamagedData);
+                    } else {
+                        r.skip(far);
+                        model += far;
+                    }
+                    break;
+                }
+                default:
+                    r.align();
+                    model = (model + 7) / 8 * 8;
+            }
+            ASSERT_EQ(r.byte_offset(), model / 8);
+            ASSERT_EQ(r.bit_position(), model % 8);
+            ASSERT_EQ(r.bits_left(), end - model);
+        }
+    }
 }
 
 }  // namespace
