@@ -22,6 +22,8 @@
 #include "app/ui/drawing/screen_metrics.h"
 #include "app/ui/navigation_title.h"
 #include "gps/gps_state.h"
+#include "gps/pages/compass_pane.h"
+#include "gps/pages/satellites_pane.h"
 #include "gps/port_scanner.h"
 #include "map/map_units.h"
 #include "map/page/main_window_host.h"
@@ -56,11 +58,8 @@ std::u16string joined_arguments() {
     return args.join(QLatin1Char(' ')).toStdU16String();
 }
 
-// The pages in their fixed order after the map; their content arrives with
-// the gauges, the compass and the satellites.
+// The gauges page, after the map; its content arrives with the gauges.
 PlaceholderPage g_gauges_page(2201, true);
-PlaceholderPage g_compass_page(2202);
-PlaceholderPage g_satellites_page(2203);
 
 void add_map_commands(MainWindow& window) {
     window.commands().set(command::open_map, [&window] {
@@ -223,8 +222,8 @@ int run(std::uint32_t start) {
     settings::set_string(u"PathZazu", program);
     install_font_file();
 
-    MainWindow window(screen,
-                      {&map::map_page(), &g_gauges_page, &g_compass_page, &g_satellites_page});
+    MainWindow window(
+        screen, {&map::map_page(), &g_gauges_page, &gps::compass_page(), &gps::satellites_page()});
     if (!window.has_menu_bar()) {
         platform::show_message(platform::MessageKind::error, u"Couldn't create menu bar");
         ui::release_drawing_objects();
@@ -245,6 +244,8 @@ int run(std::uint32_t start) {
     });
     map::MainWindowHost map_host(window);
     map::map_page().set_host(&map_host);
+    gps::compass_page().set_surface(&map_host);
+    gps::satellites_page().set_surface(&map_host);
     const map::MapKeyFilter map_keys(window, [&window](int id) { window.run_command(id); });
     add_map_commands(window);
     window.pages().create_pages();
@@ -278,6 +279,8 @@ int run(std::uint32_t start) {
     gps::gps_state().setNoticeSink(nullptr);
     window.pages().destroy_pages();
     map::map_page().set_host(nullptr);
+    gps::compass_page().set_surface(nullptr);
+    gps::satellites_page().set_surface(nullptr);
     messages::set_main_window(nullptr);
     ui::set_navigation_shell(nullptr, {});
     ui::release_drawing_objects();

@@ -1,23 +1,18 @@
 #pragma once
 
-// What the map page asks of the window that shows it: its size, repaints,
-// the menu state, the stylus capture while dragging, popup menus and the
-// commands chosen in them. The main window answers in the program; tests
-// answer with a window of their own.
+// What the map page asks of the window that shows it beyond what every page
+// does (its size and repaints): the menu state, the stylus capture while
+// dragging, popup menus and the commands chosen in them. The main window
+// answers in the program; tests answer with a window of their own.
+
+#include "app/page_surface.h"
 
 class QMenu;
 
 namespace tarvo::map {
 
-class MapPageHost {
+class MapPageHost : public app::PageSurface {
   public:
-    virtual ~MapPageHost() = default;
-
-    // The size of the page's picture (the back buffer).
-    virtual int page_width() const = 0;
-    virtual int page_height() const = 0;
-
-    virtual void refresh_now() = 0;
     virtual void update_menu_state() = 0;
 
     virtual void capture_pen(int x, int y) = 0;

@@ -1,0 +1,55 @@
+#pragma once
+
+// The satellites page: the sky view of the satellites in view with a signal
+// bar for each, the position, the fix quality, the number of satellites used
+// and the receiver's status text, all as the GPS state last had them.
+
+#include <array>
+#include <string>
+
+#include "app/page_surface.h"
+#include "app/pane.h"
+#include "platform/draw/brush.h"
+#include "platform/draw/pen.h"
+
+namespace tarvo::gps {
+
+inline constexpr int k_text_satellites_title = 2203;
+
+class SatellitesPane final : public app::Pane {
+  public:
+    // The window the page lives in; set before create.
+    void set_surface(app::PageSurface* surface) { surface_ = surface; }
+
+    int title_text_id() const override { return k_text_satellites_title; }
+    void create() override;
+    void destroy() override;
+    void draw(platform::DrawContext& dc) override;
+
+    void on_status_changed() override { refresh(); }
+    void on_fix_changed() override { refresh(); }
+    void on_satellites_changed() override { refresh(); }
+
+    // The grey of a satellite's mark: white for no signal, darker as it
+    // grows, black above 98.
+    static int mark_grey(int snr);
+
+  private:
+    void refresh();
+
+    app::PageSurface* surface_ = nullptr;
+    bool created_ = false;
+    platform::Brush background_;
+    platform::Brush sky_;
+    platform::Brush bar_;
+    platform::Pen outline_;
+    platform::Pen elevation_;
+    std::array<platform::Brush, 32> greys_;  // 0 white ... 31 black
+    std::u16string north_, south_, east_, west_;
+    std::u16string latitude_label_, longitude_label_, fix_label_, used_format_;
+};
+
+// The page of this program.
+SatellitesPane& satellites_page();
+
+}  // namespace tarvo::gps
