@@ -13,6 +13,7 @@
 #include "app/messages/message_handler.h"
 #include "app/messages/program_caption.h"
 #include "app/nav/save_point.h"
+#include "app/nav/waypoint_list.h"
 #include "app/placeholder_page.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
@@ -108,6 +109,25 @@ void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) 
         }
     };
     window.commands().set(command::save_point, [save_now, map_centre] { save_now(map_centre()); });
+    window.commands().set(command::waypoints, [&window, &waypoints, map_centre] {
+        nav::WaypointListLinks links;
+        links.map_centre = [map_centre](float& longitude, float& latitude) {
+            const nav::MapCentre centre = map_centre();
+            longitude = centre.x_degrees;
+            latitude = centre.y_degrees;
+        };
+        links.go_to = [&window](const nav::Waypoint& w) {
+            nav::goTo(w.longitude, w.latitude);
+            window.update_menu_state();
+        };
+        links.find_on_map = [](const nav::Waypoint& w) {
+            const map::MapPoint at = nav::target_map_point({w.longitude, w.latitude});
+            map::map_page().view().set_centre(at.x, at.y);
+        };
+        if (nav::showWaypointList(&window, waypoints, links)) {
+            map::render_map_image();
+        }
+    });
     window.commands().set(
         command::stop_navigation,
         [&window] {
