@@ -1,4 +1,5 @@
-// tarvo-wpt list: the store as JSON lines, as scripts read it.
+// tarvo-wpt: the store as JSON lines, as scripts read it, and MapSource
+// files imported into it and exported from it.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -18,9 +19,10 @@ struct ToolRun {
     std::vector<std::string> lines;
 };
 
-ToolRun run_tool(const std::string& arguments) {
+ToolRun run_tool(const std::string& arguments, const std::string& command_name = "list") {
     ToolRun run;
-    const std::string command = std::string(TARVO_WPT) + " list " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string(TARVO_WPT) + " " + command_name + " " + arguments + " 2>/dev/null";
     FILE* out = ::popen(command.c_str(), "r");
     if (out == nullptr) {
         return run;
@@ -87,6 +89,32 @@ TEST_F(WptListTest, FailuresEndWithAnErrorCode) {
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_TRUE(bad.lines.empty());
     EXPECT_EQ(run_tool("").exit_code, 0);  // no store saved yet: nothing to list
+}
+
+TEST_F(WptListTest, ExportedFilesImportIntoAnotherStore) {
+    write_bytes(home.file("Waypoints.bin"),
+                test::store_bytes({test::sample_waypoint(u"001"), test::sample_waypoint(u"002")}));
+    for (const std::string extension : {"gdb", "MPS"}) {
+        const std::string file = home.file("out." + extension);
+        ASSERT_EQ(run_tool(file + " " + home.file("Waypoints.bin"), "export").exit_code, 0);
+        const std::string other = home.file("other-" + extension + ".bin");
+        ASSERT_EQ(run_tool(file + " " + other, "import").exit_code, 0) << extension;
+        const ToolRun listed = run_tool(other);
+        ASSERT_EQ(listed.lines.size(), 2u) << extension;
+        // Listed as the exported store was: the export writes from the head.
+        EXPECT_EQ(listed.lines[0].rfind("{\"name\":\"002\",", 0), 0u) << listed.lines[0];
+        ASSERT_EQ(run_tool(file + " " + other, "import").exit_code, 0);
+        EXPECT_EQ(run_tool(other).lines.size(), 4u) << "a second import adds copies";
+    }
+    EXPECT_EQ(run_tool(home.file("x.gdb") + " " + home.file("none.bin"), "export").exit_code, 1)
+        << "a named store must exist to be exported";
+    EXPECT_EQ(run_tool(home.file("out.txt") + " " + home.file("Waypoints.bin"), "export").exit_code,
+              2)
+        << "the extension names the format";
+    EXPECT_EQ(
+        run_tool(home.file("Waypoints.bin") + " " + home.file("Waypoints.bin"), "import").exit_code,
+        1)
+        << "a store is no MapSource file";
 }
 
 }  // namespace

@@ -4,16 +4,27 @@
 //                            per line, in the order the program lists them
 //                            (newest first); without STORE the program's own
 //                            "Waypoints.bin".
+//   tarvo-wpt import FILE [STORE]
+//                            the waypoints of a MapSource file (.gdb or .mps,
+//                            told by its content) added to the store, which
+//                            is started when there is none yet.
+//   tarvo-wpt export FILE.gdb|FILE.mps [STORE]
+//                            the store written into a new MapSource file of
+//                            the format its extension names.
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "exchange/waypoint_exchange.h"
 #include "json_line.h"
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/file_mapping.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "util/file_helpers.h"
@@ -21,7 +32,10 @@
 namespace tarvo::wpt {
 namespace {
 
-constexpr const char* k_usage = "usage: tarvo-wpt list [STORE]\n";
+constexpr const char* k_usage =
+    "usage: tarvo-wpt list [STORE]\n"
+    "       tarvo-wpt import FILE [STORE]\n"
+    "       tarvo-wpt export FILE.gdb|FILE.mps [STORE]\n";
 
 // Exact degrees of the stored integer, for scripts; the program itself
 // shows the single-precision conversion.
@@ -76,37 +90,126 @@ std::string waypoint_json(const nav::Waypoint& w) {
     return line.str();
 }
 
-int list(int argc, char** argv) {
-    if (argc > 1) {
-        std::fputs(k_usage, stderr);
-        return 2;
-    }
-    const bool named = argc == 1;
-    nav::WaypointStore store(named ? platform::from_utf8(argv[0]) : nav::default_waypoints_path());
+// Loads the store; nothing when it can be used, else the exit code (the
+// reason is told). A store named on the command line must exist unless the
+// command may start it.
+enum class Missing { refused, starts_empty };
+
+std::optional<int> load_store(nav::WaypointStore& store, bool named, Missing missing) {
     using Result = nav::WaypointStore::LoadResult;
     switch (store.loadWaypoints()) {
         case Result::loaded:
-            break;
+            return std::nullopt;
         case Result::loaded_partly:
             std::fprintf(stderr, "tarvo-wpt: %s: the last record is cut short and was left out\n",
                          platform::to_utf8(store.path()).c_str());
-            break;
+            return std::nullopt;
         case Result::missing:
-            if (named) {
+            if (named && missing == Missing::refused) {
                 std::fprintf(stderr, "tarvo-wpt: %s: no such file\n",
                              platform::to_utf8(store.path()).c_str());
                 return 1;
             }
-            return 0;  // no waypoints saved yet
+            return std::nullopt;  // no waypoints saved yet
         case Result::damaged:
         case Result::open_failed:
         case Result::read_failed:
             return 1;  // the store has already said why
     }
+    return 1;
+}
+
+std::u16string store_path(int argc, char** argv, int index) {
+    return argc > index ? platform::from_utf8(argv[index]) : nav::default_waypoints_path();
+}
+
+int list(int argc, char** argv) {
+    if (argc > 1) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    nav::WaypointStore store(store_path(argc, argv, 0));
+    if (const std::optional<int> failed = load_store(store, argc == 1, Missing::refused)) {
+        return *failed;
+    }
     for (const nav::Waypoint& w : store.all()) {
         std::puts(waypoint_json(w).c_str());
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int import_file(int argc, char** argv) {
+    if (argc < 1 || argc > 2) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    nav::WaypointStore store(store_path(argc, argv, 1));
+    if (const std::optional<int> failed = load_store(store, argc == 2, Missing::starts_empty)) {
+        return *failed;
+    }
+    const platform::FileMapping file = platform::FileMapping::open(platform::from_utf8(argv[0]));
+    if (!file.is_open()) {
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", argv[0], std::strerror(file.error()));
+        return 1;
+    }
+    const exchange::ExchangeFormat* format = exchange::detect_format(file.view());
+    if (format == nullptr) {
+        std::fprintf(stderr, "tarvo-wpt: %s: not a MapSource file\n", argv[0]);
+        return 1;
+    }
+    int count = 0;
+    format->create_reader(file.view())->read(store, count);
+    if (!store.saveWaypoints()) {
+        return 1;  // the store has said why
+    }
+    std::fprintf(stderr, "tarvo-wpt: %d waypoints imported\n", count);
+    return 0;
+}
+
+int export_file(int argc, char** argv) {
+    if (argc < 1 || argc > 2) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    const std::string_view name(argv[0]);
+    const auto ends_with = [name](std::string_view extension) {
+        if (name.size() < extension.size()) {
+            return false;
+        }
+        const std::string_view tail = name.substr(name.size() - extension.size());
+        for (std::size_t i = 0; i < tail.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(tail[i])) != extension[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const exchange::ExchangeFormat* format = nullptr;
+    for (const exchange::ExchangeFormat& f : exchange::exporters()) {
+        if (ends_with("." + platform::to_utf8(f.extension))) {
+            format = &f;
+        }
+    }
+    if (format == nullptr) {
+        std::fputs(k_usage, stderr);
+        return 2;
+    }
+    nav::WaypointStore store(store_path(argc, argv, 1));
+    if (const std::optional<int> failed = load_store(store, argc == 2, Missing::refused)) {
+        return *failed;
+    }
+    platform::File file =
+        platform::File::open(platform::from_utf8(argv[0]), platform::File::Mode::create_always);
+    if (!file.is_open()) {
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", argv[0], std::strerror(file.error()));
+        return 1;
+    }
+    if (!format->create_writer()->write(store, file)) {
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", argv[0], std::strerror(file.error()));
+        return 1;
+    }
+    file.close();
+    return 0;
 }
 
 struct Command {
@@ -116,6 +219,8 @@ struct Command {
 
 constexpr Command k_commands[] = {
     {"list", list},
+    {"import", import_file},
+    {"export", export_file},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/nav/waypoint_list.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,9 +12,9 @@
 
 #include "app/messages/message_box.h"
 #include "app/nav/waypoint_dialog.h"
+#include "app/nav/waypoint_exchange_commands.h"
 #include "app/ui/dialog_run.h"
 #include "app/ui/list_view.h"
-#include "app/ui/menus.h"
 #include "nav/waypoint_rows.h"
 
 namespace tarvo::nav {
@@ -62,14 +61,7 @@ class ListState {
     void init(ui::Dialog& dialog) {
         ui::init_dialog(dialog, true, true, false);
         ui::fit_dialog_width(dialog, dialog.template_id());
-        if (QMenu* menu = ui::create_dialog_menu_bar(dialog, ids::k_menu_bar, 0, 0)) {
-            // Exchange with MapSource files is not there yet.
-            for (const std::uint16_t id : {ids::k_import, ids::k_export}) {
-                if (QAction* action = ui::find_menu_command(*menu, id)) {
-                    action->setEnabled(false);
-                }
-            }
-        }
+        ui::create_dialog_menu_bar(dialog, ids::k_menu_bar, 0, 0);
         QTreeWidget* list = dialog.item_as<QTreeWidget>(ids::k_list);
         if (list == nullptr) {
             return;
@@ -112,6 +104,16 @@ class ListState {
                     changed_ = true;
                     dialog.done(ui::k_command_ok);
                 }
+                return true;
+            case ids::k_import:
+                if (import_waypoints(&dialog, store_)) {
+                    store_.saveWaypoints();
+                    changed_ = true;
+                    fill(dialog, nullptr);
+                }
+                return true;
+            case ids::k_export:
+                export_waypoints(&dialog, store_);
                 return true;
             case ids::k_find_on_map:
                 if (Waypoint* w = selected(dialog); w != nullptr && links_.find_on_map) {
