@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gdb_test_support.h"
@@ -84,7 +85,7 @@ TEST_F(GdbFormatTest, DetectsBySizeAndSignature) {
     };
     for (const Case& c : cases) {
         Bytes bytes(c.size, 0);
-        std::memcpy(bytes.data(), c.start.data(), std::min(c.start.size(), c.size));
+        std::copy_n(c.start.begin(), std::min(c.start.size(), c.size), bytes.begin());
         EXPECT_EQ(detect_gdb(platform::ByteView(bytes.data(), bytes.size())), c.expected) << c.size;
     }
 }
