@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "exchange/code_page.h"
 #include "exchange/record_io.h"
@@ -24,8 +26,8 @@ constexpr std::u16string_view k_obsolete_text =
     u"The file is created by an obsolete version of MapSource. MapSource 4.09 or later is "
     u"required.";
 
-// The signature, 'D' (version 104) and 'A' (MapSource 4.13, with the build
-// name, date and time MapSource itself writes).
+// The signature, 'D' (version 104) and 'A' (program version 413 with a build
+// name, date and time), which MapSource accepts as one of its own documents.
 constexpr std::array<std::uint8_t, 44> k_header = {
     'M', 's', 'R', 'c', 'd', 0,                                     // signature
     2,   0,   0,   0,   'D', 0x68, 0x00,                            // version 104
