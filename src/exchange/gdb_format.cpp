@@ -154,33 +154,21 @@ class GdbReader final : public WaypointReader {
 
     void read(nav::WaypointStore& store, int& count) override {
         const CodePage page = exchange_code_page();
-        std::size_t offset = k_signature.size();
-        while (offset < bytes_.size()) {
-            const auto frame = read_frame(bytes_, offset);
-            if (!frame) {
-                return;  // the file ends inside a frame
-            }
-            offset = frame->next;
-            switch (frame->type) {
+        walk_records(bytes_, k_signature.size(), [&](const RecordFrame& frame, std::size_t& next) {
+            switch (frame.type) {
                 case 'D':
-                    if (!version_is_known(*frame)) {
-                        return;
-                    }
-                    break;
+                    return version_is_known(frame);
                 case 'A':
-                    if (starts_with(bytes_, offset, k_creator_tag)) {
-                        offset += k_creator_tag.size();
+                    if (starts_with(bytes_, next, k_creator_tag)) {
+                        next += k_creator_tag.size();
                     }
-                    break;
+                    return true;
                 case 'W':
-                    if (!read_waypoint(*frame, page, store, count)) {
-                        return;
-                    }
-                    break;
+                    return read_waypoint(frame, page, store, count);
                 default:
-                    break;  // tracks, routes, map sets, the end record
+                    return true;  // tracks, routes, map sets, the end record
             }
-        }
+        });
     }
 
   private:

@@ -140,33 +140,28 @@ class MpsReader final : public WaypointReader {
 
     void read(nav::WaypointStore& store, int& count) override {
         const CodePage page = exchange_code_page();
-        std::size_t offset = k_signature.size();
-        while (offset < bytes_.size()) {
-            const auto frame = read_frame(bytes_, offset);
-            if (!frame) {
-                return;
-            }
-            if (frame->type == 'D') {
-                const auto version = bytes_.read<std::uint16_t>(frame->data);
+        walk_records(bytes_, k_signature.size(), [&](const RecordFrame& frame, std::size_t&) {
+            if (frame.type == 'D') {
+                const auto version = bytes_.read<std::uint16_t>(frame.data);
                 if (!version) {
-                    return;
+                    return false;
                 }
                 if (*version < k_oldest_version) {
                     platform::show_message(platform::MessageKind::error, k_obsolete_text);
-                    return;
+                    return false;
                 }
-            } else if (frame->type == 'W') {
+            } else if (frame.type == 'W') {
                 // A record cut short by the end of the file is dropped whole:
                 // a half-read waypoint would be a point the file never had.
-                const auto waypoint = decode_waypoint(bytes_, frame->data);
+                const auto waypoint = decode_waypoint(bytes_, frame.data);
                 if (!waypoint) {
-                    return;
+                    return false;
                 }
                 store_waypoint(store, *waypoint, page);
                 ++count;
             }
-            offset = frame->next;
-        }
+            return true;
+        });
     }
 
   private:

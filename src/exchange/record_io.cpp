@@ -20,6 +20,21 @@ std::optional<RecordFrame> read_frame(platform::ByteView bytes, std::size_t offs
     return frame;
 }
 
+void walk_records(platform::ByteView bytes, std::size_t offset,
+                  const std::function<bool(const RecordFrame& frame, std::size_t& next)>& visit) {
+    while (offset < bytes.size()) {
+        const std::optional<RecordFrame> frame = read_frame(bytes, offset);
+        if (!frame) {
+            return;
+        }
+        std::size_t next = frame->next;
+        if (!visit(*frame, next)) {
+            return;
+        }
+        offset = next;
+    }
+}
+
 std::optional<std::uint8_t> ByteCursor::u8() {
     const auto v = bytes_.read<std::uint8_t>(offset_);
     if (v) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,13 @@ struct RecordFrame {
 
 // The frame at `offset`; nothing when the frame itself runs past the end.
 std::optional<RecordFrame> read_frame(platform::ByteView bytes, std::size_t offset);
+
+// Visits the records from `offset` on while one starts before the end of the
+// bytes; a frame cut short by the end ends the walk. The visitor answers
+// false to stop, and may move `next` on past bytes that follow a record
+// without a frame of their own.
+void walk_records(platform::ByteView bytes, std::size_t offset,
+                  const std::function<bool(const RecordFrame& frame, std::size_t& next)>& visit);
 
 // Reads fields one after the other; a field that would pass the end of the
 // bytes is refused (nothing) and the cursor stays where it was.
