@@ -1,0 +1,1 @@
+#include "gauges/gauge.h"
