@@ -26,7 +26,7 @@ bool save_gauges_report_to(QWidget* owner, std::u16string_view path,
 // "2026-03-05_09-07-02.txt".
 std::u16string gauges_report_file_name(const platform::SystemTime& local);
 
-// The local date and time in the user's formats: "05.03.2026 9:07:02".
+// The local date and time in the user's formats: "05.03.2026 09:07:02".
 std::u16string gauges_report_date_time(const platform::SystemTime& local);
 
 // The text of the report after its byte-order mark: the date line, then each
