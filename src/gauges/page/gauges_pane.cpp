@@ -43,20 +43,26 @@ void GaugesPane::destroy() {
     menu_.reset();
 }
 
+platform::Size GaugesPane::page_size() const {
+    if (host_ == nullptr) {
+        return {};
+    }
+    return {host_->page_width(), host_->page_height()};
+}
+
 GaugeGrid GaugesPane::grid() const {
     const CellSize cell = nominal_cell_size(!big_gauges());
-    const int width = host_ != nullptr ? host_->page_width() : 0;
-    const int height = host_ != nullptr ? host_->page_height() : 0;
-    return GaugeGrid(width, height, cell.width, cell.height);
+    const platform::Size page = page_size();
+    return GaugeGrid(page.width, page.height, cell.width, cell.height);
 }
 
 void GaugesPane::draw(platform::DrawContext& dc) {
+    // "BigGauges" is read on every drawing, so a change shows at the next one.
     const bool small = !big_gauges();
     const CellSize nominal = nominal_cell_size(small);
-    const int width = host_ != nullptr ? host_->page_width() : 0;
-    const int height = host_ != nullptr ? host_->page_height() : 0;
-    dc.fill_rect({0, 0, width, height}, background_);
-    const GaugeGrid cells(width, height, nominal.width, nominal.height);
+    const platform::Size page = page_size();
+    dc.fill_rect({0, 0, page.width, page.height}, background_);
+    const GaugeGrid cells(page.width, page.height, nominal.width, nominal.height);
     for (int column = 0; column < cells.columns(); ++column) {
         for (int row = 0; row < cells.rows(); ++row) {
             const platform::Rect frame = cells.cell(column, row);

@@ -62,6 +62,7 @@ class GaugesPane final : public app::Pane {
     platform::Point last_tap() const { return last_tap_; }
 
   private:
+    platform::Size page_size() const;
     void refresh();
     void prepare_menu(QMenu& menu, const GaugeType* type) const;
     void choose_gauge();
