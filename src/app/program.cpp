@@ -14,7 +14,6 @@
 #include "app/messages/program_caption.h"
 #include "app/nav/save_point.h"
 #include "app/nav/waypoint_list.h"
-#include "app/placeholder_page.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
@@ -22,6 +21,14 @@
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "app/ui/navigation_title.h"
+#include "gauges/catalogue/gauge_catalogue.h"
+#include "gauges/gauge.h"
+#include "gauges/gauge_drawing.h"
+#include "gauges/page/gauges_pane.h"
+#include "gauges/page/main_window_host.h"
+#include "gauges/page/map_gauge_strip.h"
+#include "gauges/ui/gauge_selection_dialog.h"
+#include "gauges/ui/gauges_report.h"
 #include "gps/gps_state.h"
 #include "gps/pages/compass_pane.h"
 #include "gps/pages/satellites_pane.h"
@@ -59,8 +66,28 @@ std::u16string joined_arguments() {
     return args.join(QLatin1Char(' ')).toStdU16String();
 }
 
-// The gauges page, after the map; its content arrives with the gauges.
-PlaceholderPage g_gauges_page(2201, true);
+// Every committed fix and the loss of the receiver reach the gauges (on the
+// reader threads).
+class GaugeFanOut final : public gps::GaugeFeed {
+  public:
+    void gauges_on_fix(const gps::GpsFix& snapshot) override { gauges::gauges_on_fix(snapshot); }
+    void gauges_on_position_lost() override { gauges::gauges_on_position_lost(); }
+};
+
+// The gauges page and the strip over the map, with the selection dialog as
+// their chooser; the new navigation target and the report command.
+void add_gauges(MainWindow& window, gauges::MainWindowHost& host) {
+    const auto choose = [&window](gauges::GaugeType*& slot) {
+        return gauges::choose_gauge_type(slot, &window);
+    };
+    gauges::gauges_page().set_host(&host);
+    gauges::gauges_page().set_chooser(choose);
+    gauges::map_gauge_strip().set_chooser(choose);
+    gauges::map_gauge_strip().load();
+    map::map_page().links().gauges = &gauges::map_gauge_strip();
+    nav::set_target_changed_notice([] { gauges::gauges_on_target_changed(); });
+    window.commands().set(command::save_gauges, [&window] { gauges::save_gauges_report(&window); });
+}
 
 void add_map_commands(MainWindow& window) {
     window.commands().set(command::open_map, [&window] {
@@ -236,16 +263,20 @@ int run(std::uint32_t start) {
     settings::set_bool(u"SafeExit", false);
     platform::install_font_stand_ins();
     ui::create_drawing_objects();
+    gauges::register_gauge_types();
+    gauges::create_gauge_drawing_objects();
 
     const std::u16string program = quoted_program_path();
     install_launcher(program);
     settings::set_string(u"PathZazu", program);
     install_font_file();
 
-    MainWindow window(
-        screen, {&map::map_page(), &g_gauges_page, &gps::compass_page(), &gps::satellites_page()});
+    MainWindow window(screen, {&map::map_page(), &gauges::gauges_page(), &gps::compass_page(),
+                               &gps::satellites_page()});
     if (!window.has_menu_bar()) {
         platform::show_message(platform::MessageKind::error, u"Couldn't create menu bar");
+        gauges::delete_gauge_drawing_objects();
+        gauges::unregister_gauge_types();
         ui::release_drawing_objects();
         settings::close_settings();
         return 1;
@@ -266,6 +297,8 @@ int run(std::uint32_t start) {
     map::map_page().set_host(&map_host);
     gps::compass_page().set_surface(&map_host);
     gps::satellites_page().set_surface(&map_host);
+    gauges::MainWindowHost gauges_host(window);
+    add_gauges(window, gauges_host);
     const map::MapKeyFilter map_keys(window, [&window](int id) { window.run_command(id); });
     add_map_commands(window);
     window.pages().create_pages();
@@ -275,6 +308,8 @@ int run(std::uint32_t start) {
     window.raise();
     window.activateWindow();
 
+    GaugeFanOut gauge_feed;
+    gps::gps_state().setGaugeFeed(&gauge_feed);
     gps::gps_state().setNoticeSink(&window);
     window.set_notice_handled([](gps::GpsNotice kind) { gps::gps_state().noticeHandled(kind); });
     open_start_map(line);
@@ -297,12 +332,18 @@ int run(std::uint32_t start) {
 
     gps::stopScanning();
     gps::gps_state().setNoticeSink(nullptr);
+    gps::gps_state().setGaugeFeed(nullptr);
+    nav::set_target_changed_notice({});
     window.pages().destroy_pages();
+    map::map_page().links().gauges = nullptr;
     map::map_page().set_host(nullptr);
+    gauges::gauges_page().set_host(nullptr);
     gps::compass_page().set_surface(nullptr);
     gps::satellites_page().set_surface(nullptr);
     messages::set_main_window(nullptr);
     ui::set_navigation_shell(nullptr, {});
+    gauges::delete_gauge_drawing_objects();
+    gauges::unregister_gauge_types();
     ui::release_drawing_objects();
     settings::close_settings();
     return code;
