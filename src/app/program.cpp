@@ -22,6 +22,7 @@
 #include "app/ui/drawing/screen_metrics.h"
 #include "app/ui/navigation_title.h"
 #include "gauges/catalogue/gauge_catalogue.h"
+#include "gauges/catalogue/program_figures.h"
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "gauges/page/gauges_pane.h"
@@ -85,6 +86,14 @@ void add_gauges(MainWindow& window, gauges::MainWindowHost& host) {
     gauges::map_gauge_strip().set_chooser(choose);
     gauges::map_gauge_strip().load();
     map::map_page().links().gauges = &gauges::map_gauge_strip();
+    map::map_page().links().map_opened = [](std::uint32_t ms) { gauges::set_map_opening_time(ms); };
+    map::map_page().links().map_drawn = [](std::uint32_t ms) {
+        gauges::set_map_rendering_time(ms);
+    };
+    gauges::set_map_path_source([] {
+        map::MapFile* map = map::current_map();
+        return map != nullptr ? map->get_path() : std::u16string();
+    });
     nav::set_target_changed_notice([] { gauges::gauges_on_target_changed(); });
     window.commands().set(command::save_gauges, [&window] { gauges::save_gauges_report(&window); });
 }
@@ -324,6 +333,7 @@ int run(std::uint32_t start) {
     window.update_menu_state();
     map::render_map_image();
     g_startup_duration = platform::tick_count() - start;
+    gauges::set_startup_duration(g_startup_duration);
     if (headless) {
         schedule_screenshot(window, *headless);
     }
@@ -336,6 +346,9 @@ int run(std::uint32_t start) {
     nav::set_target_changed_notice({});
     window.pages().destroy_pages();
     map::map_page().links().gauges = nullptr;
+    map::map_page().links().map_opened = {};
+    map::map_page().links().map_drawn = {};
+    gauges::set_map_path_source({});
     map::map_page().set_host(nullptr);
     gauges::gauges_page().set_host(nullptr);
     gps::compass_page().set_surface(nullptr);

@@ -5,6 +5,7 @@
 // context menu and atlases. A command whose link is missing stays greyed, so no item pretends
 // to work.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -53,6 +54,10 @@ struct MapPageLinks {
     std::function<void(platform::DrawContext& dc, const ViewTransform& view)> draw_overlay;
     // Whether the receiver side runs (the position marker is drawn then).
     std::function<bool()> receiver_running;
+    // How long, in milliseconds, the last opening of a map and the last
+    // drawing of the map image took (the system gauges show both).
+    std::function<void(std::uint32_t ms)> map_opened;
+    std::function<void(std::uint32_t ms)> map_drawn;
 };
 
 }  // namespace tarvo::map

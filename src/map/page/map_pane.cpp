@@ -85,7 +85,11 @@ bool MapPane::render_into_image() {
         view_.set_distance_system(distance_system_);
         view_.set_zoom(view_.zoom());
     }
+    const std::uint32_t started = platform::tick_count();
     map::render_map_image(image_, view_, *styles_, render_request(map_.get()));
+    if (links_.map_drawn) {
+        links_.map_drawn(platform::tick_count() - started);
+    }
     return true;
 }
 
@@ -223,6 +227,9 @@ bool MapPane::open_map_on_page(std::u16string_view path, bool is_atlas) {
         host_->update_menu_state();
     }
     opening_ms_ = platform::tick_count() - started;
+    if (links_.map_opened) {
+        links_.map_opened(opening_ms_);
+    }
     settings::set_string(u"MapFileName", path.substr(0, k_path_setting_capacity - 1));
     settings::set_bool(u"MapIsAtlas", is_atlas);
     const MapRect bounds = map_->get_bounds();
