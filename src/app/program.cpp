@@ -26,7 +26,6 @@
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "gauges/page/gauges_pane.h"
-#include "gauges/page/main_window_host.h"
 #include "gauges/page/map_gauge_strip.h"
 #include "gauges/ui/gauge_selection_dialog.h"
 #include "gauges/ui/gauges_report.h"
@@ -77,7 +76,7 @@ class GaugeFanOut final : public gps::GaugeFeed {
 
 // The gauges page and the strip over the map, with the selection dialog as
 // their chooser; the new navigation target and the report command.
-void add_gauges(MainWindow& window, gauges::MainWindowHost& host) {
+void add_gauges(MainWindow& window, app::MenuPageSurface& host) {
     const auto choose = [&window](gauges::GaugeType*& slot) {
         return gauges::choose_gauge_type(slot, &window);
     };
@@ -306,8 +305,7 @@ int run(std::uint32_t start) {
     map::map_page().set_host(&map_host);
     gps::compass_page().set_surface(&map_host);
     gps::satellites_page().set_surface(&map_host);
-    gauges::MainWindowHost gauges_host(window);
-    add_gauges(window, gauges_host);
+    add_gauges(window, map_host);
     const map::MapKeyFilter map_keys(window, [&window](int id) { window.run_command(id); });
     add_map_commands(window);
     window.pages().create_pages();

@@ -11,14 +11,13 @@
 #include "gauges/page/gauge_chooser.h"
 #include "gauges/page/gauge_grid.h"
 #include "gauges/page/gauge_slots.h"
+#include "gauges/page/gauges_page_host.h"
 #include "platform/draw/brush.h"
 #include "platform/draw/geometry.h"
 
 class QMenu;
 
 namespace tarvo::gauges {
-
-class GaugesPageHost;
 
 namespace gauges_command {
 inline constexpr int choose_gauge = 40016;
