@@ -23,14 +23,15 @@ void drain_queued_calls() {
     QCoreApplication::sendPostedEvents();
 }
 
-TEST(TrayStatusIcon, WithoutATrayNothingShowsAndTheStateIsFollowed) {
+// Offscreen there is no tray; under a desktop that has one, the same calls
+// put the icon in it.
+TEST(TrayStatusIcon, FollowsTheStateWithOrWithoutATray) {
     const test::TempHome home;
-    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     int raised = 0;
     TrayStatusIcon icon([&raised] { ++raised; });
     icon.addStatusIcon();
     EXPECT_TRUE(icon.isAdded());
-    EXPECT_FALSE(icon.isInTray());
+    EXPECT_EQ(icon.isInTray(), QSystemTrayIcon::isSystemTrayAvailable());
     EXPECT_EQ(icon.shownImage(), I::no_connection);
 
     icon.showSatellitesUsed(0);
@@ -49,6 +50,7 @@ TEST(TrayStatusIcon, WithoutATrayNothingShowsAndTheStateIsFollowed) {
     EXPECT_EQ(raised, 1);
     icon.removeStatusIcon();
     EXPECT_FALSE(icon.isAdded());
+    EXPECT_FALSE(icon.isInTray());
     icon.showSatellitesUsed(3);  // after removal: followed, shown nowhere, no crash
     drain_queued_calls();
     EXPECT_EQ(icon.shownImage(), I::satellites_used);
