@@ -33,6 +33,7 @@
 #include "gps/pages/compass_pane.h"
 #include "gps/pages/satellites_pane.h"
 #include "gps/port_scanner.h"
+#include "gps/tray/tray_status_icon.h"
 #include "map/map_units.h"
 #include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
@@ -315,6 +316,14 @@ int run(std::uint32_t start) {
     window.raise();
     window.activateWindow();
 
+    // The receiver's tray icon; a tap on it brings the window to the front.
+    gps::tray::TrayStatusIcon status_icon([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    status_icon.addStatusIcon();
+    gps::gps_state().setStatusIcon(&status_icon);
     GaugeFanOut gauge_feed;
     gps::gps_state().setGaugeFeed(&gauge_feed);
     gps::gps_state().setNoticeSink(&window);
@@ -339,6 +348,10 @@ int run(std::uint32_t start) {
     const int code = QApplication::exec();
 
     gps::stopScanning();
+    // The state lets go of the icon before it goes: a reader not yet ended
+    // must not reach an icon that is being removed.
+    gps::gps_state().setStatusIcon(nullptr);
+    status_icon.removeStatusIcon();
     gps::gps_state().setNoticeSink(nullptr);
     gps::gps_state().setGaugeFeed(nullptr);
     nav::set_target_changed_notice({});
