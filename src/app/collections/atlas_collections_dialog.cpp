@@ -226,7 +226,10 @@ class CollectionsState {
         if (!links_.choose_folder || !links_.choose_folder(&dialog, folder) || folder.empty()) {
             return;
         }
-        close_map();
+        // The map goes before indexing, whichever folder is added.
+        if (links_.map.open_map_path && !links_.map.open_map_path().empty()) {
+            close_map();
+        }
         const app::WaitCursor wait;
         const int n = links_.reindex ? links_.reindex(&dialog, folder) : 0;
         if (n == 0) {
