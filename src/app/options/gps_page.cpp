@@ -1,0 +1,159 @@
+// The GPS page: which serial ports are searched for the receiver, which
+// protocols are tried, and the Advanced dialog with the receiver log.
+
+#include <QCheckBox>
+#include <QTreeWidget>
+#include <algorithm>
+#include <vector>
+
+#include "app/options/options_pages.h"
+#include "app/options/serial_port_names.h"
+#include "app/settings/settings.h"
+#include "app/ui/dialog_run.h"
+#include "app/ui/list_view.h"
+#include "gps/gps_protocol.h"
+#include "gps/port_scanner.h"
+#include "platform/format.h"
+
+namespace tarvo::options::detail {
+
+namespace {
+
+constexpr std::uint32_t k_port_column = 2018;
+constexpr std::uint32_t k_device_column = 2020;
+constexpr std::uint32_t k_protocol_column = 2021;
+
+std::vector<const gps::ProtocolType*> protocols_by_key() {
+    std::vector<const gps::ProtocolType*> types;
+    for (const gps::ProtocolType* type = gps::protocolList(); type != nullptr; type = type->next) {
+        types.push_back(type);
+    }
+    std::stable_sort(types.begin(), types.end(),
+                     [](const auto* a, const auto* b) { return a->key < b->key; });
+    return types;
+}
+
+platform::RegistryKey serial_drivers(const OptionsLinks& links) {
+    return links.serial_drivers
+               ? links.serial_drivers()
+               : platform::RegistryKey::open(platform::Hive::local_machine, u"Drivers\\BuiltIn");
+}
+
+void set_checkable(QTreeWidget& list, int row, bool checked) {
+    if (QTreeWidgetItem* item = list.topLevelItem(row)) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool is_checked(const QTreeWidget& list, int row) {
+    const QTreeWidgetItem* item = list.topLevelItem(row);
+    return item != nullptr && item->checkState(0) == Qt::Checked;
+}
+
+void fill_ports(QTreeWidget& list, const OptionsLinks& links) {
+    ui::list_insert_column(list, 0, k_port_column);
+    ui::list_insert_column(list, 1, k_device_column);
+    const platform::RegistryKey drivers = serial_drivers(links);
+    for (int port = 1; port <= gps::k_max_readers; ++port) {
+        const int row = ui::list_insert_item(list, port - 1, port, u"COM%d:", {port});
+        ui::list_set_item_text(list, row, 1, u"%s", {serial_device_name(drivers, port)});
+        set_checkable(list, row, gps::isPortEnabled(port, drivers));
+    }
+    ui::list_size_columns(list);
+}
+
+void fill_protocols(QTreeWidget& list, const std::vector<const gps::ProtocolType*>& types) {
+    ui::list_insert_column(list, 0, k_protocol_column);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int row =
+            ui::list_insert_item(list, static_cast<int>(i), static_cast<std::intptr_t>(i), u"%s",
+                                 {types[i]->displayName()});
+        set_checkable(list, row, gps::protocolEnabled(*types[i]));
+    }
+    ui::list_size_columns(list);
+}
+
+void show_advanced(QWidget* owner) {
+    ui::DialogProcedure procedure;
+    procedure.init = [](ui::Dialog& dialog) {
+        ui::init_dialog(dialog, true, true, false);
+        ui::fit_dialog_width(dialog, dialog.template_id());
+        if (auto* log = dialog.item_as<QCheckBox>(ids::k_log_ports)) {
+            log->setChecked(settings::get_bool(u"LogCOMPorts", false));
+        }
+    };
+    procedure.command = [](ui::Dialog& dialog, std::uint16_t id, ui::ItemNotice) {
+        if (id == ui::k_command_ok) {
+            const auto* log = dialog.item_as<QCheckBox>(ids::k_log_ports);
+            settings::set_bool(u"LogCOMPorts", log != nullptr && log->isChecked());
+        }
+        return false;
+    };
+    ui::run_dialog(ids::k_advanced, owner, std::move(procedure));
+}
+
+struct GpsState {
+    ui::Dialog* dialog = nullptr;
+    std::vector<const gps::ProtocolType*> protocols;
+};
+
+}  // namespace
+
+OptionsPage make_gps_page(const Context& context) {
+    auto state = std::make_shared<GpsState>();
+    OptionsPage page;
+    page.page.template_id = ids::k_gps_page;
+    page.page.procedure.init = [context, state](ui::Dialog& dialog) {
+        init_page(dialog);
+        state->dialog = &dialog;
+        state->protocols = protocols_by_key();
+        if (auto* ports = dialog.item_as<QTreeWidget>(ids::k_ports)) {
+            fill_ports(*ports, context->links);
+        }
+        if (auto* protocols = dialog.item_as<QTreeWidget>(ids::k_protocols)) {
+            fill_protocols(*protocols, state->protocols);
+        }
+    };
+    page.page.procedure.command = [context](ui::Dialog& dialog, std::uint16_t id,
+                                            ui::ItemNotice notice) {
+        if ((id == ids::k_ports || id == ids::k_protocols) && notice == ui::ItemNotice::changed) {
+            context->mark_changed();
+            return true;
+        }
+        if (id == ids::k_advanced_button && notice == ui::ItemNotice::clicked) {
+            show_advanced(&dialog);
+            return true;
+        }
+        return false;
+    };
+    page.apply = [state] {
+        const ui::Dialog* dialog = state->dialog;
+        if (dialog == nullptr) {
+            return;
+        }
+        if (const auto* ports = dialog->item_as<QTreeWidget>(ids::k_ports)) {
+            for (int row = 0; row < ports->topLevelItemCount(); ++row) {
+                if (const auto port = ui::list_item_parameter(*ports, row)) {
+                    settings::set_bool(platform::format(u"Enable_COM%d", static_cast<int>(*port)),
+                                       is_checked(*ports, row));
+                }
+            }
+        }
+        if (const auto* protocols = dialog->item_as<QTreeWidget>(ids::k_protocols)) {
+            for (int row = 0; row < protocols->topLevelItemCount(); ++row) {
+                const auto index = ui::list_item_parameter(*protocols, row);
+                if (!index || *index < 0 ||
+                    static_cast<std::size_t>(*index) >= state->protocols.size()) {
+                    continue;
+                }
+                const gps::ProtocolType& type = *state->protocols[static_cast<std::size_t>(*index)];
+                settings::set_bool(platform::format(u"Enable_Protocol_%s", type.key),
+                                   is_checked(*protocols, row));
+            }
+        }
+    };
+    return page;
+}
+
+}  // namespace tarvo::options::detail
