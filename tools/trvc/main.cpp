@@ -1,14 +1,18 @@
-// trvc: compiles OpenStreetMap data (PBF or XML) into a map file.
+// trvc: compiles OpenStreetMap data (PBF or XML) into a map file or an
+// atlas folder.
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/text.h"
+#include "trvc/atlas_build.h"
 #include "trvc/map_compiler.h"
 #include "trvc/osm_reader.h"
 
@@ -28,6 +32,7 @@ struct Arguments {
     std::string copyright = "© OpenStreetMap contributors, ODbL 1.0";
     std::string source = "OpenStreetMap";
     std::string date;
+    std::string tile_degrees;
 };
 
 bool parse(int argc, char** argv, Arguments& a) {
@@ -40,7 +45,6 @@ bool parse(int argc, char** argv, Arguments& a) {
             into = argv[++i];
             return true;
         };
-        std::string ignored;
         bool ok = true;
         if (arg == "-o") {
             ok = value(a.output);
@@ -55,7 +59,7 @@ bool parse(int argc, char** argv, Arguments& a) {
         } else if (arg == "--atlas") {
             ok = value(a.atlas);
         } else if (arg == "--tile-deg") {
-            ok = value(ignored);
+            ok = value(a.tile_degrees);
         } else if (!arg.empty() && arg[0] == '-') {
             return false;
         } else if (a.input.empty()) {
@@ -67,7 +71,19 @@ bool parse(int argc, char** argv, Arguments& a) {
             return false;
         }
     }
-    return !a.input.empty() && (a.atlas.empty() != a.output.empty());
+    return !a.input.empty() && (a.atlas.empty() != a.output.empty()) &&
+           (a.tile_degrees.empty() || !a.atlas.empty());
+}
+
+bool parse_tile_degrees(const std::string& text, double& degrees) {
+    if (text.empty()) {
+        degrees = trvc::k_default_tile_degrees;
+        return true;
+    }
+    char* end = nullptr;
+    degrees = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && degrees >= trvc::k_min_tile_degrees &&
+           degrees <= trvc::k_max_tile_degrees;
 }
 
 bool parse_date(const std::string& text, map::writer::MapInfo& info) {
@@ -121,6 +137,31 @@ class Progress {
     std::chrono::steady_clock::time_point last_{};
 };
 
+int write_atlas(const Arguments& args, trvc::SourceData data, const trvc::CompileOptions& options,
+                double tile_degrees, const trvc::ProgressFn& report, Progress& progress) {
+    const trvc::AtlasResult result =
+        trvc::build_atlas(std::move(data), options, args.atlas, tile_degrees, report);
+    progress.finish();
+    if (!result.ok) {
+        std::fprintf(stderr, "trvc: cannot compile %s into an atlas: %s\n", args.input.c_str(),
+                     result.error.c_str());
+        return 1;
+    }
+    if (result.other_maps != 0) {
+        std::fprintf(stderr,
+                     "trvc: %s already held %zu other map files; the index lists them too\n",
+                     args.atlas.c_str(), result.other_maps);
+    }
+    const std::size_t expected = result.tiles + result.other_maps;
+    if (static_cast<std::size_t>(result.indexed) != expected) {
+        std::fprintf(stderr, "trvc: the index lists %d of the folder's %zu map files\n",
+                     result.indexed, expected);
+    }
+    std::fprintf(stderr, "trvc: %s: %zu tiles of %g degrees, %zu objects, %d maps indexed\n",
+                 args.atlas.c_str(), result.tiles, tile_degrees, result.objects, result.indexed);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,8 +170,10 @@ int main(int argc, char** argv) {
         std::fputs(k_usage, stderr);
         return 2;
     }
-    if (!args.atlas.empty()) {
-        std::fputs("trvc: the atlas mode is not available in this version\n", stderr);
+    double tile_degrees = 0;
+    if (!parse_tile_degrees(args.tile_degrees, tile_degrees)) {
+        std::fprintf(stderr, "trvc: --tile-deg wants degrees from %g to %g, not \"%s\"\n",
+                     trvc::k_min_tile_degrees, trvc::k_max_tile_degrees, args.tile_degrees.c_str());
         return 2;
     }
     trvc::CompileOptions options;
@@ -152,6 +195,9 @@ int main(int argc, char** argv) {
         progress.finish();
         std::fprintf(stderr, "trvc: cannot read %s: %s\n", args.input.c_str(), error.c_str());
         return 1;
+    }
+    if (!args.atlas.empty()) {
+        return write_atlas(args, std::move(data), options, tile_degrees, report, progress);
     }
     const trvc::CompileResult result = trvc::compile_map(data, options, report);
     progress.finish();
