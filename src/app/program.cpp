@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "app/atlas/atlas_map.h"
+#include "app/atlas/atlas_open.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/crash_warning.h"
@@ -14,6 +16,7 @@
 #include "app/messages/program_caption.h"
 #include "app/nav/save_point.h"
 #include "app/nav/waypoint_list.h"
+#include "app/options/options.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
@@ -96,6 +99,23 @@ void add_gauges(MainWindow& window, app::MenuPageSurface& host) {
     });
     nav::set_target_changed_notice([] { gauges::gauges_on_target_changed(); });
     window.commands().set(command::save_gauges, [&window] { gauges::save_gauges_report(&window); });
+}
+
+// The options sheet and the two information dialogs of the File menu.
+void add_option_commands(MainWindow& window) {
+    window.commands().set(command::options, [&window] {
+        options::OptionsLinks links;
+        links.restart_program = [] { restart_program(); };
+        links.refresh_now = [&window] { window.refresh_now(); };
+        links.update_menu_state = [&window] { window.update_menu_state(); };
+        // No change_orientation: the screen cannot be turned here, which
+        // hides the group.
+        options::show_options(&window, links);
+    });
+    window.commands().set(command::about, [&window] { options::show_about(&window); });
+    window.commands().set(
+        command::about_map, [&window] { options::show_map_info(&window, map::current_map()); },
+        [] { return map::map_is_open(); });
 }
 
 void add_map_commands(MainWindow& window) {
@@ -181,6 +201,9 @@ void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) 
     links.save_point_at = [save_now](map::MapPoint p) {
         save_now({static_cast<float>(p.x) * map::k_degrees_per_map_unit,
                   static_cast<float>(p.y) * map::k_degrees_per_map_unit});
+    };
+    links.open_atlas = [&window](std::u16string_view folder) {
+        return atlas::open_atlas(&window, folder);
     };
     links.go_to_point = [&window](map::MapPoint p) {
         const nav::NavigationTarget target = nav::target_at(p);
@@ -291,6 +314,8 @@ int run(std::uint32_t start) {
         return 1;
     }
     messages::set_main_window(&window);
+    atlas::set_cache_count_publisher(
+        [](std::uint32_t count) { gauges::set_atlas_maps_loaded(count); });
     // Dialogs put their caption in the title while open and give the page's
     // title back when they close.
     ui::set_navigation_shell(&window, [&window] {
@@ -309,6 +334,7 @@ int run(std::uint32_t start) {
     add_gauges(window, map_host);
     const map::MapKeyFilter map_keys(window, [&window](int id) { window.run_command(id); });
     add_map_commands(window);
+    add_option_commands(window);
     window.pages().create_pages();
     window.pages().restore_current_page();
     nav::load_units();
@@ -365,6 +391,7 @@ int run(std::uint32_t start) {
     gps::compass_page().set_surface(nullptr);
     gps::satellites_page().set_surface(nullptr);
     messages::set_main_window(nullptr);
+    atlas::set_cache_count_publisher(nullptr);
     ui::set_navigation_shell(nullptr, {});
     gauges::delete_gauge_drawing_objects();
     gauges::unregister_gauge_types();
