@@ -5,6 +5,7 @@
 
 #include "app/atlas/atlas_map.h"
 #include "app/atlas/atlas_open.h"
+#include "app/collections/atlas_collections_dialog.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/crash_warning.h"
@@ -122,6 +123,16 @@ void add_map_commands(MainWindow& window) {
     window.commands().set(command::open_map, [&window] {
         map::open_map_command(map::map_page(), map::open_dialog_chooser(&window));
     });
+    // Set before the start-up map opens: "-D" and a remembered atlas need it.
+    map::map_page().links().open_atlas = [&window](std::u16string_view folder) {
+        return atlas::open_atlas(&window, folder);
+    };
+    window.commands().set(command::open_atlas, [&window] {
+        collections::show_atlas_collections(&window, [](std::u16string_view folder) {
+            map::open_map_on_page(folder, true);
+            map::render_map_image();
+        });
+    });
 }
 
 // The map named on the command line, else the one open when the program
@@ -201,9 +212,6 @@ void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) 
     links.save_point_at = [save_now](map::MapPoint p) {
         save_now({static_cast<float>(p.x) * map::k_degrees_per_map_unit,
                   static_cast<float>(p.y) * map::k_degrees_per_map_unit});
-    };
-    links.open_atlas = [&window](std::u16string_view folder) {
-        return atlas::open_atlas(&window, folder);
     };
     links.go_to_point = [&window](map::MapPoint p) {
         const nav::NavigationTarget target = nav::target_at(p);
@@ -383,6 +391,7 @@ int run(std::uint32_t start) {
     nav::set_target_changed_notice({});
     window.pages().destroy_pages();
     map::map_page().links().gauges = nullptr;
+    map::map_page().links().open_atlas = {};
     map::map_page().links().map_opened = {};
     map::map_page().links().map_drawn = {};
     gauges::set_map_path_source({});
