@@ -1,11 +1,8 @@
 #include "app/collections/atlas_collections_dialog.h"
 
-#include <QEvent>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QTreeWidget>
 #include <array>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,29 +25,6 @@ constexpr std::array<std::uint32_t, 3> k_column_titles = {2015, 2016, 2017};
 constexpr std::array<std::uint16_t, 2> k_row_buttons = {ids::k_remove, ids::k_reindex};
 constexpr std::u16string_view k_unreadable = u"-";
 
-// Enter on the list acts as Done once; the key goes no further, so the list
-// does not also report the row as activated.
-class EnterConfirms final : public QObject {
-  public:
-    explicit EnterConfirms(std::function<void()> confirm) : confirm_(std::move(confirm)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                !key->isAutoRepeat()) {
-                confirm_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> confirm_;
-};
-
 class CollectionsState {
   public:
     explicit CollectionsState(const AtlasCollectionLinks& links) : links_(links) {}
@@ -67,12 +41,12 @@ class CollectionsState {
         for (std::size_t i = 0; i < k_column_titles.size(); ++i) {
             ui::list_insert_column(*list, static_cast<int>(i), k_column_titles[i]);
         }
-        enter_ = std::make_unique<EnterConfirms>([&dialog] {
+        // Enter on the list acts as Done, once.
+        ui::on_list_enter(*list, [&dialog] {
             if (ui::list_first_selected(*dialog.item_as<QTreeWidget>(ids::k_list)) >= 0) {
                 dialog.send_command(ui::k_command_ok);
             }
         });
-        list->installEventFilter(enter_.get());
         fill(dialog, std::nullopt);
         list->setFocus();
     }
@@ -243,7 +217,6 @@ class CollectionsState {
 
     const AtlasCollectionLinks& links_;
     std::vector<RegisteredAtlas> entries_;
-    std::unique_ptr<EnterConfirms> enter_;
     bool closing_ = false;
 };
 

@@ -1,12 +1,9 @@
 #include "app/nav/waypoint_list.h"
 
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <array>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,29 +25,6 @@ constexpr std::array<WaypointColumn, 4> k_columns = {WaypointColumn::name, Waypo
                                                      WaypointColumn::created};
 constexpr std::array<std::uint16_t, 4> k_row_buttons = {ids::k_properties, ids::k_delete,
                                                         ids::k_find_on_map, ids::k_go_to};
-
-// Enter on a row opens its properties, as a double tap does; the key goes no
-// further, so it cannot also end the dialog.
-class EnterOpensRow final : public QObject {
-  public:
-    explicit EnterOpensRow(std::function<void()> open) : open_(std::move(open)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                !key->isAutoRepeat()) {
-                open_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> open_;
-};
 
 // The open list: the rows shown, their order and what has changed.
 class ListState {
@@ -77,8 +51,8 @@ class ListState {
                                  fill(dialog, selected(dialog));
                              }
                          });
-        enter_ = std::make_unique<EnterOpensRow>([this, &dialog] { properties(dialog); });
-        list->installEventFilter(enter_.get());
+        // Enter opens a row's properties, as a double tap does.
+        ui::on_list_enter(*list, [this, &dialog] { properties(dialog); });
         fill(dialog, nullptr);
         list->setFocus();
     }
@@ -214,7 +188,6 @@ class ListState {
     const Units& units_;
     WaypointSortOrder order_;
     std::vector<WaypointRow> rows_;
-    std::unique_ptr<EnterOpensRow> enter_;
     bool changed_ = false;
 };
 

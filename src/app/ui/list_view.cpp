@@ -1,7 +1,10 @@
 #include "app/ui/list_view.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <algorithm>
+#include <utility>
 
 #include "platform/resources/strings.h"
 
@@ -132,6 +135,37 @@ int list_first_selected(const QTreeWidget& list) {
         }
     }
     return -1;
+}
+
+namespace {
+
+class EnterFilter final : public QObject {
+  public:
+    EnterFilter(QObject* parent, std::function<void()> act)
+        : QObject(parent), act_(std::move(act)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !key->isAutoRepeat()) {
+                act_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> act_;
+};
+
+}  // namespace
+
+void on_list_enter(QTreeWidget& list, std::function<void()> act) {
+    // Owned by the list (its parent), so it goes when the list goes.
+    list.installEventFilter(new EnterFilter(&list, std::move(act)));
 }
 
 }  // namespace tarvo::ui

@@ -6,6 +6,7 @@
 
 #include <QTreeWidget>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -49,5 +50,10 @@ void list_scroll_to_mark(QTreeWidget& list);
 int list_mark(const QTreeWidget& list);
 // The first selected item; -1 when none is selected.
 int list_first_selected(const QTreeWidget& list);
+
+// Enter on the list runs `act` and goes no further: the dialog would also
+// take it for its default button, and the list for activating the row. A
+// held key's repeats do not count. The filter lives as long as the list.
+void on_list_enter(QTreeWidget& list, std::function<void()> act);
 
 }  // namespace tarvo::ui
