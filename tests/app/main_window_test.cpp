@@ -7,19 +7,19 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/placeholder_page.h"
 #include "app/settings/settings.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/language.h"
 #include "support/temp_folder.h"
+#include "support/title_page.h"
 
 namespace tarvo::app {
 namespace {
 
 // A page that counts what reaches it.
-class CountingPage : public PlaceholderPage {
+class CountingPage : public TitlePage {
   public:
-    using PlaceholderPage::PlaceholderPage;
+    using TitlePage::TitlePage;
     void on_tick() override { ++ticks; }
     void on_fix_changed() override { ++fixes; }
     void on_status_changed() override { ++statuses; }

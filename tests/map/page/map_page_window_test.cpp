@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "app/placeholder_page.h"
 #include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
@@ -23,6 +22,7 @@
 #include "platform/resources/language.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"
+#include "support/title_page.h"
 
 namespace tarvo::map {
 namespace {
@@ -69,7 +69,7 @@ class MapWindowTest : public ::testing::Test {
 
     test::TempHome home;
     MapPane page;
-    app::PlaceholderPage gauges{2201, true}, compass{2202}, satellites{2203};
+    app::TitlePage gauges{2201, true}, compass{2202}, satellites{2203};
     std::unique_ptr<app::MainWindow> window;
     std::unique_ptr<MainWindowHost> host;
     std::unique_ptr<MapKeyFilter> keys;

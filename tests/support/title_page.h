@@ -1,15 +1,14 @@
 #pragma once
 
-// A page whose content comes with a later part of the program: it shows its
-// title and nothing that could be mistaken for data.
+// A page for tests of the main window: it shows its title and nothing else.
 
 #include "app/pane.h"
 
 namespace tarvo::app {
 
-class PlaceholderPage : public Pane {
+class TitlePage : public Pane {
   public:
-    explicit PlaceholderPage(int title_text_id, bool zoomable = false)
+    explicit TitlePage(int title_text_id, bool zoomable = false)
         : title_text_id_(title_text_id), zoomable_(zoomable) {}
 
     int title_text_id() const override { return title_text_id_; }

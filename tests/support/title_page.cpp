@@ -1,4 +1,4 @@
-#include "app/placeholder_page.h"
+#include "support/title_page.h"
 
 #include "app/main_window.h"
 #include "platform/draw/draw_context.h"
@@ -6,7 +6,7 @@
 
 namespace tarvo::app {
 
-void PlaceholderPage::draw(platform::DrawContext& dc) {
+void TitlePage::draw(platform::DrawContext& dc) {
     const MainWindow* window = main_window();
     if (window == nullptr) {
         return;
