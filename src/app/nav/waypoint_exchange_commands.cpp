@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages/file_errors.h"
 #include "app/messages/message_box.h"
 #include "app/shell_services.h"
 #include "app/ui/file_dialogs.h"
@@ -13,9 +14,6 @@
 namespace tarvo::nav {
 namespace {
 
-constexpr std::uint32_t k_text_open_failed = 2001;
-constexpr std::uint32_t k_text_read_failed = 2002;
-constexpr std::uint32_t k_text_write_failed = 2003;
 constexpr std::uint32_t k_text_unknown_format = 2129;
 constexpr std::uint32_t k_text_imported = 2140;
 
@@ -52,12 +50,12 @@ bool import_waypoints_from(QWidget* owner, WaypointStore& store, std::u16string_
     // that cannot be read are told apart.
     platform::File file = platform::File::open(path, platform::File::Mode::read_only);
     if (!file.is_open()) {
-        messages::show_error(owner, k_text_open_failed, path, file.error());
+        messages::report_open_error(owner, path, file.error());
         return false;
     }
     const platform::FileMapping mapping = platform::FileMapping::open(path);
     if (!mapping.is_open()) {
-        messages::show_error(owner, k_text_read_failed, path, mapping.error());
+        messages::report_read_error(owner, path, mapping.error());
         return false;
     }
     const exchange::ExchangeFormat* format = exchange::detect_format(mapping.view());
@@ -91,7 +89,7 @@ void export_waypoints_to(QWidget* owner, const WaypointStore& store, std::u16str
     }
     platform::File file = platform::File::open(path, platform::File::Mode::create_always);
     if (!file.is_open()) {
-        messages::show_error(owner, k_text_write_failed, path, file.error());
+        messages::report_write_error(owner, path, file.error());
         return;
     }
     bool written = false;
@@ -103,7 +101,7 @@ void export_waypoints_to(QWidget* owner, const WaypointStore& store, std::u16str
     // A short write (a full card, say) is told rather than passed over: the
     // file would otherwise look like a complete export.
     if (!written) {
-        messages::show_error(owner, k_text_write_failed, path, file.error());
+        messages::report_write_error(owner, path, file.error());
     }
     file.close();
 }
