@@ -281,7 +281,7 @@ void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_e
         sky_.publish(target_, now());
     }
     if (type == nullptr) {
-        if (!allNow_ && !otherTalkersReported_) {
+        if (!allNow_ && !gpPositionSeen_ && !otherTalkersReported_) {
             note_other_talker(line, chunk_end);
         }
         return;
@@ -318,7 +318,7 @@ const NmeaParser::SentenceType* NmeaParser::find_type(const std::uint8_t* tag) c
 void NmeaParser::note_other_talker(const std::uint8_t* line, const std::uint8_t* chunk_end) {
     const bool rmc = std::memcmp(line + 3, "RMC,", 4) == 0;
     const bool gga = std::memcmp(line + 3, "GGA,", 4) == 0;
-    if ((!rmc && !gga) || gpPositionSeen_) {
+    if (!rmc && !gga) {
         return;
     }
     const SatelliteSystem system = talker_system(line[1], line[2]);
