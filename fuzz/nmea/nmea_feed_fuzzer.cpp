@@ -1,6 +1,8 @@
 // Any bytes, cut at any block boundaries, through the NMEA parser's feed:
-// the first bytes choose the block sizes, the rest is the stream.
+// the first bytes choose the block sizes and whether every talker is read
+// (switched now and then on the way), the rest is the stream.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +25,7 @@ struct NullTarget final : tarvo::gps::NmeaTarget {
         sink += static_cast<std::uint32_t>(s.number);
     }
     void endSatellites() override {}
+    void otherTalkersOnly() override { ++sink; }
     std::uint32_t sink = 0;
 };
 
@@ -33,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // Four bytes of block sizes (1 to 256, repeated), the rest is the stream.
+    // The lowest bit of the first starts with every talker read.
     const std::uint8_t* sizes = data;
     data += 4;
     size -= 4;
     NullTarget target;
-    tarvo::gps::NmeaParser parser(target, &fake_ticks);
+    std::atomic<bool> all_talkers{(sizes[0] & 1) != 0};
+    tarvo::gps::NmeaParser parser(target, &fake_ticks, &all_talkers);
     parser.reset();
     std::size_t at = 0;
     for (int block = 0; at < size; ++block) {
@@ -50,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
         if (block % 7 == 0) {
             parser.feed(nullptr, 0);
+        }
+        if (block % 5 == 4 && (sizes[block % 4] & 0x80) != 0) {
+            all_talkers = !all_talkers;
         }
     }
     return 0;

@@ -222,8 +222,8 @@ void MainWindow::post_notice(gps::GpsNotice kind) {
 
 void MainWindow::customEvent(QEvent* event) {
     using gps::GpsNotice;
-    for (GpsNotice kind :
-         {GpsNotice::status, GpsNotice::fix, GpsNotice::live_position, GpsNotice::satellites}) {
+    for (GpsNotice kind : {GpsNotice::status, GpsNotice::fix, GpsNotice::live_position,
+                           GpsNotice::satellites, GpsNotice::all_talkers_question}) {
         if (event->type() != notice_event_type(kind)) {
             continue;
         }
@@ -241,6 +241,8 @@ void MainWindow::customEvent(QEvent* event) {
             case GpsNotice::satellites:
                 page.on_satellites_changed();
                 break;
+            case GpsNotice::all_talkers_question:
+                break;  // no page's matter: the program asks it once handled
         }
         if (notice_handled_) {
             notice_handled_(kind);

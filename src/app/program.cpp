@@ -18,6 +18,7 @@
 #include "app/nav/save_point.h"
 #include "app/nav/waypoint_list.h"
 #include "app/options/options.h"
+#include "app/receiver_notices.h"
 #include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
@@ -33,6 +34,7 @@
 #include "gauges/page/map_gauge_strip.h"
 #include "gauges/ui/gauge_selection_dialog.h"
 #include "gauges/ui/gauges_report.h"
+#include "gps/all_talkers.h"
 #include "gps/gps_state.h"
 #include "gps/pages/compass_pane.h"
 #include "gps/pages/satellites_pane.h"
@@ -361,9 +363,11 @@ int run(std::uint32_t start) {
     GaugeFanOut gauge_feed;
     gps::gps_state().setGaugeFeed(&gauge_feed);
     gps::gps_state().setNoticeSink(&window);
-    window.set_notice_handled([](gps::GpsNotice kind) { gps::gps_state().noticeHandled(kind); });
+    window.set_notice_handled(
+        [&window](gps::GpsNotice kind) { receiver_notice_handled(kind, &window); });
     open_start_map(line);
     add_receiver_commands(window);
+    gps::loadAcceptAllTalkers();
     gps::startReceiver();
 
     nav::WaypointStore waypoints;

@@ -58,8 +58,13 @@ struct GpsFix {
     bool has(std::uint32_t flag) const { return (flags & flag) == flag; }
 };
 
+// NMEA announces the satellites in view of a system with two digits, and
+// every system together stays far below this; more is noise and must not size
+// an array.
+inline constexpr int k_max_satellites_in_view = 255;
+
 struct SatelliteInfo {
-    std::int32_t number = 0;     // PRN
+    std::int32_t number = 0;     // PRN, unique across systems (satellite_numbers.h)
     std::int32_t elevation = 0;  // degrees above the horizon
     std::int32_t azimuth = 0;    // degrees from north
     std::int32_t snr = 0;        // dB

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gps/all_talkers.h"
 #include "gps/detail/never_destroyed.h"
 #include "gps/receiver_log.h"
 #include "platform/clock.h"
@@ -71,8 +72,36 @@ void GpsState::endSatellites() {
     post(GpsNotice::satellites);
 }
 
+void GpsState::setSatellites(const SatelliteInfo* satellites, int count) {
+    {
+        const platform::CriticalSectionLock hold(lock_);
+        satellites_.fill(SatelliteInfo{});
+        satelliteCapacity_ = std::clamp(count, 0, k_max_satellites);
+        std::copy_n(satellites, satelliteCapacity_, satellites_.begin());
+        satelliteFill_ = satelliteCapacity_;
+    }
+    post(GpsNotice::satellites);
+}
+
 void GpsState::checksumFailed() {
     gpsLog(u"Check sum failed!");
+}
+
+void GpsState::otherTalkersOnly() {
+    if (acceptAllTalkers()) {
+        return;
+    }
+    // Several readers may see it at once; one notice is posted a run.
+    int expected = question_not_raised;
+    if (allTalkersQuestion_.compare_exchange_strong(expected, question_posted)) {
+        gpsLog(u"Positions come only from other satellite systems than GPS.");
+        post(GpsNotice::all_talkers_question);
+    }
+}
+
+bool GpsState::takeAllTalkersQuestion() {
+    int expected = question_posted;
+    return allTalkersQuestion_.compare_exchange_strong(expected, question_taken);
 }
 
 void GpsState::positionLost() {
@@ -119,6 +148,13 @@ SatelliteInfo GpsState::satellite(int index) const {
         return {};
     }
     return satellites_[static_cast<std::size_t>(index)];
+}
+
+int GpsState::copySatellites(SatelliteInfo* out, int capacity) const {
+    const platform::CriticalSectionLock hold(lock_);
+    const int count = std::clamp(satelliteCapacity_, 0, std::max(capacity, 0));
+    std::copy_n(satellites_.begin(), count, out);
+    return count;
 }
 
 void GpsState::post(GpsNotice kind) {

@@ -35,9 +35,7 @@ class GpsState final : public NmeaTarget {
   public:
     static constexpr std::size_t k_status_capacity = 128;  // characters kept
     static constexpr std::size_t k_status_format_capacity = 129;
-    // NMEA announces satellites in view with two digits; anything beyond this
-    // is noise and must not size an array.
-    static constexpr int k_max_satellites = 255;
+    static constexpr int k_max_satellites = k_max_satellites_in_view;
 
     GpsState();
     GpsState(const GpsState&) = delete;
@@ -62,7 +60,12 @@ class GpsState final : public NmeaTarget {
     void beginSatellites(int count) override;
     void addSatellite(const SatelliteInfo& satellite) override;
     void endSatellites() override;
+    // The whole list under one hold of the lock, then its notice.
+    void setSatellites(const SatelliteInfo* satellites, int count) override;
     void checksumFailed() override;
+    // Positions come only through talkers other than GP while those are not
+    // read: the window is asked, once a run, whether to read them.
+    void otherTalkersOnly() override;
 
     // A reader gave up a protocol on its port; the stored fix stays.
     void positionLost();
@@ -77,6 +80,9 @@ class GpsState final : public NmeaTarget {
     // The announced count: entries not received yet read as zeros.
     int satelliteCount() const;
     SatelliteInfo satellite(int index) const;
+    // The whole list as one copy (at most `capacity` entries); answers the
+    // count copied. A list replaced meanwhile is never seen half old.
+    int copySatellites(SatelliteInfo* out, int capacity) const;
 
     // --- the application's side ---
 
@@ -87,6 +93,9 @@ class GpsState final : public NmeaTarget {
     // The window has handed the notice to its page: the next change of this
     // kind may post again.
     void noticeHandled(GpsNotice kind);
+    // The window thread, on the all-talkers notice: true for the one call
+    // that is to ask the question of this run.
+    bool takeAllTalkersQuestion();
 
   private:
     void post(GpsNotice kind);
@@ -98,6 +107,9 @@ class GpsState final : public NmeaTarget {
     std::array<SatelliteInfo, k_max_satellites> satellites_{};
     int satelliteCapacity_ = 0;
     int satelliteFill_ = 0;
+
+    enum QuestionState : int { question_not_raised, question_posted, question_taken };
+    std::atomic<int> allTalkersQuestion_{question_not_raised};
 
     std::array<std::atomic<bool>, k_notice_kinds> pending_{};
     std::atomic<GpsNoticeSink*> noticeSink_{nullptr};

@@ -52,6 +52,7 @@ void set_float(const Field& f, float& target, std::uint32_t flag, GpsFix& fix) {
 // checksum or the line ending begins, so that an empty last field stays empty.
 void split_fields(const std::uint8_t* p, const std::uint8_t* chunk_end, Sentence& s) {
     s.chunk_end = chunk_end;
+    s.count = NmeaParser::k_max_fields - 1;
     for (int i = 1; i < NmeaParser::k_max_fields; ++i) {
         Field& f = s.fields[i];
         const std::uint8_t* comma = std::find(p, chunk_end, static_cast<std::uint8_t>(','));
@@ -65,6 +66,7 @@ void split_fields(const std::uint8_t* p, const std::uint8_t* chunk_end, Sentence
             ++end;
         }
         f = {p, end, end > p};
+        s.count = i;
         for (int j = i + 1; j < NmeaParser::k_max_fields; ++j) {
             s.fields[j] = {chunk_end, chunk_end, false};
         }
@@ -164,8 +166,8 @@ const NmeaParser::SentenceType NmeaParser::k_sentences[] = {
     {"SDMTW,", &NmeaParser::on_mtw},
 };
 
-NmeaParser::NmeaParser(NmeaTarget& target, TickSource ticks)
-    : target_(target), ticks_(ticks ? ticks : &platform::tick_count) {
+NmeaParser::NmeaParser(NmeaTarget& target, TickSource ticks, const std::atomic<bool>* allTalkers)
+    : target_(target), ticks_(ticks ? ticks : &platform::tick_count), allTalkers_(allTalkers) {
     pendingFix_.startTick = now();
     lastDataTick_ = lastCommitTick_ = pendingFix_.startTick;
 }
@@ -270,19 +272,78 @@ void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_e
             return;
         }
     }
-    const SentenceType* type = nullptr;
-    for (const SentenceType& t : k_sentences) {
-        if (std::memcmp(line + 1, t.tag, 6) == 0) {
-            type = &t;
-            break;
-        }
+    allNow_ = allTalkers_ != nullptr && allTalkers_->load(std::memory_order_relaxed);
+    lineSystem_ = allNow_ ? talker_system(line[1], line[2]) : SatelliteSystem::gps;
+    const SentenceType* type = find_type(line + 1);
+    // The GSV groups of one round come one after the other; the first other
+    // sentence after them hands the whole sky on.
+    if (allNow_ && sky_.changed() && (type == nullptr || type->handler != &NmeaParser::on_gsv)) {
+        sky_.publish(target_, now());
     }
     if (type == nullptr) {
+        if (!allNow_ && !gpPositionSeen_ && !otherTalkersReported_) {
+            note_other_talker(line, chunk_end);
+        }
         return;
     }
     Sentence sentence;
     split_fields(line + 7, chunk_end, sentence);
     (this->*type->handler)(sentence, fix);
+    if (!allNow_ && fix.has(Position)) {
+        gpPositionSeen_ = true;
+    }
+}
+
+const NmeaParser::SentenceType* NmeaParser::find_type(const std::uint8_t* tag) const {
+    for (const SentenceType& t : k_sentences) {
+        if (std::memcmp(tag, t.tag, 6) == 0) {
+            return &t;
+        }
+    }
+    if (!allNow_ || lineSystem_ == SatelliteSystem::none) {
+        return nullptr;
+    }
+    // Every satellite system's talker shares the GP sentences.
+    for (const SentenceType& t : k_sentences) {
+        if (t.tag[0] == 'G' && t.tag[1] == 'P' && std::memcmp(tag + 2, t.tag + 2, 4) == 0) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+// GP talker only: a receiver that gives valid RMC or GGA positions through
+// another talker, in several seconds and never through GP, is one the user
+// may want read whole.
+void NmeaParser::note_other_talker(const std::uint8_t* line, const std::uint8_t* chunk_end) {
+    const bool rmc = std::memcmp(line + 3, "RMC,", 4) == 0;
+    const bool gga = std::memcmp(line + 3, "GGA,", 4) == 0;
+    if (!rmc && !gga) {
+        return;
+    }
+    const SatelliteSystem system = talker_system(line[1], line[2]);
+    if (system == SatelliteSystem::none || system == SatelliteSystem::gps) {
+        return;
+    }
+    Sentence s;
+    split_fields(line + 7, chunk_end, s);
+    const bool valid =
+        rmc ? first_byte(s[2]) == 'A' && s[3].present && s[5].present
+            : s[6].present && first_byte(s[6]) != '0' && s[2].present && s[4].present;
+    if (!valid) {
+        return;
+    }
+    const std::uint8_t* stamp_end =
+        s[1].begin + std::min<std::ptrdiff_t>(6, chunk_end - s[1].begin);
+    const std::int32_t stamp = readInt(s[1].begin, stamp_end).value;
+    if (stamp == otherStamp_) {
+        return;
+    }
+    otherStamp_ = stamp;
+    if (++otherSeconds_ >= k_other_seconds_to_ask) {
+        otherTalkersReported_ = true;
+        target_.otherTalkersOnly();
+    }
 }
 
 void NmeaParser::checkEpoch(const std::uint8_t* field, const std::uint8_t* chunk_end) {
@@ -312,12 +373,21 @@ void NmeaParser::commitPendingFix() {
         pendingFix_.waterTemperature = old.waterTemperature;
         pendingFix_.flags |= WaterTemperature;
     }
+    usedInEpoch_.reset();
+    usedCount_ = 0;
     sentenceSeen_ = false;
     lastCommitTick_ = pendingFix_.startTick;
 }
 
+void NmeaParser::epoch_time(const Sentence& s, int field) {
+    if (allNow_ && !s[field].present) {
+        return;
+    }
+    checkEpoch(s[field].begin, s.chunk_end);
+}
+
 void NmeaParser::on_rmc(const Sentence& s, GpsFix& fix) {
-    checkEpoch(s[1].begin, s.chunk_end);
+    epoch_time(s, 1);
     if (first_byte(s[2]) != 'A') {
         return;
     }
@@ -341,10 +411,12 @@ void NmeaParser::on_rmc(const Sentence& s, GpsFix& fix) {
 }
 
 void NmeaParser::on_gga(const Sentence& s, GpsFix& fix) {
-    checkEpoch(s[1].begin, s.chunk_end);
+    epoch_time(s, 1);
     read_position(s[2], s[3], s[4], s[5], fix);
     if (s[7].present) {
-        fix.satellitesUsed = int_of(s[7]);
+        // Some receivers count at most 12 here; the GSA lists of every
+        // system then tell more.
+        fix.satellitesUsed = std::max(int_of(s[7]), allNow_ ? usedCount_ : 0);
         fix.flags |= SatellitesUsed;
     }
     set_float(s[8], fix.hdop, Hdop, fix);
@@ -367,7 +439,7 @@ void NmeaParser::on_gga(const Sentence& s, GpsFix& fix) {
 }
 
 void NmeaParser::on_gll(const Sentence& s, GpsFix& fix) {
-    checkEpoch(s[5].begin, s.chunk_end);
+    epoch_time(s, 5);
     if (first_byte(s[6]) == 'A') {
         read_position(s[1], s[2], s[3], s[4], fix);
     }
@@ -396,7 +468,35 @@ void NmeaParser::on_pgrme(const Sentence& s, GpsFix& fix) {
     }
 }
 
+// A multi-system receiver sends one GSA per system in an epoch (NMEA 4.10
+// names the system in field 18); the epoch's count of satellites used is the
+// union of their lists.
+std::int32_t NmeaParser::note_used_satellites(const Sentence& s) {
+    const SatelliteSystem named =
+        s[18].present ? system_of_id(int_of(s[18])) : SatelliteSystem::none;
+    const SatelliteSystem system = named != SatelliteSystem::none ? named : lineSystem_;
+    for (int i = 3; i <= 14; ++i) {
+        if (!s[i].present) {
+            continue;
+        }
+        const std::int32_t number = unique_satellite_number(system, int_of(s[i]));
+        if (number > 0 && number < k_satellite_number_limit &&
+            !usedInEpoch_.test(static_cast<std::size_t>(number))) {
+            usedInEpoch_.set(static_cast<std::size_t>(number));
+            ++usedCount_;
+        }
+    }
+    return usedCount_;
+}
+
 void NmeaParser::on_gsa(const Sentence& s, GpsFix& fix) {
+    if (allNow_) {
+        const std::int32_t used = note_used_satellites(s);
+        if (used > 0 && (!fix.has(SatellitesUsed) || fix.satellitesUsed < used)) {
+            fix.satellitesUsed = used;
+            fix.flags |= SatellitesUsed;
+        }
+    }
     set_float(s[16], fix.hdop, Hdop, fix);
     set_float(s[17], fix.vdop, Vdop, fix);
     if (s[2].present) {
@@ -417,7 +517,34 @@ void NmeaParser::on_gsa(const Sentence& s, GpsFix& fix) {
     }
 }
 
+// Every system's GSV groups (and each signal's, where the receiver names the
+// signal after the last satellite) into one sky.
+void NmeaParser::on_gsv_of_all(const Sentence& s) {
+    const bool signal_named = s.count >= 4 && (s.count - 3) % 4 == 1;
+    const std::uint32_t signal = signal_named ? readHex(s[s.count].begin, s[s.count].end).value : 0;
+    const int group = MergedSky::group_of(lineSystem_, signal);
+    const std::uint32_t tick = now();
+    if (int_of(s[2]) == 1) {
+        sky_.begin_group(group, tick);
+    }
+    for (int base = 4; base <= 16; base += 4) {
+        if (signal_named && base >= s.count) {
+            break;  // the signal id, not a satellite
+        }
+        if (s[base].present) {
+            sky_.add(group,
+                     {unique_satellite_number(lineSystem_, int_of(s[base])), int_of(s[base + 1]),
+                      int_of(s[base + 2]), int_of(s[base + 3])},
+                     tick);
+        }
+    }
+}
+
 void NmeaParser::on_gsv(const Sentence& s, GpsFix&) {
+    if (allNow_) {
+        on_gsv_of_all(s);
+        return;
+    }
     const std::int32_t messages = int_of(s[1]);
     const std::int32_t message = int_of(s[2]);
     if (message == 1) {

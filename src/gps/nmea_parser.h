@@ -4,15 +4,24 @@
 // each '$', checks their checksums, reads their fields in place into the
 // pending fix of the current receiver epoch, and commits that fix once per
 // epoch. Its feed result tells the reader thread whether the port carries
-// NMEA at all. No allocation: the only copy is the unfinished sentence kept
-// between blocks.
+// NMEA at all. No allocation: the only copies are the unfinished sentence
+// kept between blocks and the satellites of the merged sky, both in fixed
+// storage of the parser.
+//
+// GP-talker sentences alone are read unless the all-talkers switch is on;
+// then the talkers of every satellite system (GN, GL, GA, GB, BD, GQ) share
+// the GP sentence table: their GSV groups fill one satellite list, their GSA
+// lists one count of satellites used.
 
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
 #include "gps/gps_fix.h"
+#include "gps/merged_sky.h"
 #include "gps/nmea_target.h"
+#include "gps/satellite_numbers.h"
 
 namespace tarvo::gps {
 
@@ -35,7 +44,9 @@ class NmeaParser {
     static constexpr std::uint32_t k_silence_limit_ms = 5000;
     static constexpr std::uint32_t k_commit_interval_ms = 6000;
 
-    explicit NmeaParser(NmeaTarget& target, TickSource ticks = nullptr);
+    // Without `allTalkers` (or while it is off) only GP-talker sentences count.
+    explicit NmeaParser(NmeaTarget& target, TickSource ticks = nullptr,
+                        const std::atomic<bool>* allTalkers = nullptr);
 
     // The state of a freshly configured port: empty buffer, nothing seen, the
     // data and commit clocks started now.
@@ -63,9 +74,10 @@ class NmeaParser {
         const std::uint8_t* end = nullptr;
         bool present = false;
     };
-    static constexpr int k_max_fields = 20;  // field 0 unused; GSV goes to 19
+    static constexpr int k_max_fields = 21;  // field 0 unused; GSV goes to 20
     struct Sentence {
         Field fields[k_max_fields];
+        int count = 0;  // fields in the line, empty ones included
         const std::uint8_t* chunk_end = nullptr;
         const Field& operator[](int i) const { return fields[i]; }
     };
@@ -77,6 +89,7 @@ class NmeaParser {
         Handler handler;
     };
     static const SentenceType k_sentences[];
+    const SentenceType* find_type(const std::uint8_t* tag) const;
 
     void parse_line(const std::uint8_t* line, const std::uint8_t* line_end,
                     const std::uint8_t* chunk_end, GpsFix& fix);
@@ -94,6 +107,13 @@ class NmeaParser {
     void on_dbt(const Sentence& s, GpsFix& fix);
     void on_mtw(const Sentence& s, GpsFix& fix);
 
+    // The epoch check of a time field; with all talkers, an empty time field
+    // (a receiver without a fix, one of several talkers) closes no epoch.
+    void epoch_time(const Sentence& s, int field);
+    void on_gsv_of_all(const Sentence& s);
+    std::int32_t note_used_satellites(const Sentence& s);
+    void note_other_talker(const std::uint8_t* line, const std::uint8_t* chunk_end);
+
     std::uint32_t now() const;
 
     NmeaTarget& target_;
@@ -105,6 +125,23 @@ class NmeaParser {
     bool sentenceSeen_ = false;
     GpsFix pendingFix_;
     std::int32_t lastTimeStamp_ = -1;
+
+    // Every talker: the switch, and what the line being parsed speaks for.
+    const std::atomic<bool>* allTalkers_;
+    bool allNow_ = false;
+    SatelliteSystem lineSystem_ = SatelliteSystem::gps;
+    MergedSky sky_;
+    // The satellites the epoch's GSA sentences list as used.
+    std::bitset<k_satellite_number_limit> usedInEpoch_;
+    std::int32_t usedCount_ = 0;
+
+    // GP talker only: positions of other talkers in several seconds, while
+    // no GP position came, raise the question once.
+    static constexpr int k_other_seconds_to_ask = 3;
+    bool gpPositionSeen_ = false;
+    bool otherTalkersReported_ = false;
+    int otherSeconds_ = 0;
+    std::int32_t otherStamp_ = -1;
 };
 
 }  // namespace tarvo::gps

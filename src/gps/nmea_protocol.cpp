@@ -1,5 +1,6 @@
 #include "gps/nmea_protocol.h"
 
+#include "gps/all_talkers.h"
 #include "gps/gps_state.h"
 #include "platform/serial_port.h"
 
@@ -8,7 +9,7 @@ namespace tarvo::gps {
 NmeaProtocol::NmeaProtocol(std::uint32_t baudRate) : NmeaProtocol(baudRate, gps_state()) {}
 
 NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target)
-    : baudRate_(baudRate), parser_(target) {}
+    : baudRate_(baudRate), parser_(target, nullptr, &allTalkersSwitch()) {}
 
 void NmeaProtocol::open() {
     if (port != nullptr) {

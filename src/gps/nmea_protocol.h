@@ -1,6 +1,7 @@
 #pragma once
 
-// The NMEA-0183 handler: 8N1 at its baud rate, the parser doing the rest.
+// The NMEA-0183 handler: 8N1 at its baud rate, the parser doing the rest
+// (following the program's all-talkers switch).
 
 #include <cstdint>
 

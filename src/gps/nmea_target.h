@@ -16,8 +16,19 @@ class NmeaTarget {
     virtual void beginSatellites(int count) = 0;
     virtual void addSatellite(const SatelliteInfo& satellite) = 0;
     virtual void endSatellites() = 0;
+    // A whole list at once, as begin, each satellite and end.
+    virtual void setSatellites(const SatelliteInfo* satellites, int count) {
+        beginSatellites(count);
+        for (int i = 0; i < count; ++i) {
+            addSatellite(satellites[i]);
+        }
+        endSatellites();
+    }
     // A sentence was dropped for its checksum (already counted by the parser).
     virtual void checksumFailed() {}
+    // GP-talker sentences alone are read, and the receiver has given valid
+    // positions only through the talkers of other satellite systems.
+    virtual void otherTalkersOnly() {}
 };
 
 }  // namespace tarvo::gps

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <thread>
+#include <vector>
 
+#include "app/receiver_notices.h"
 #include "app/settings/settings.h"
+#include "gps/all_talkers.h"
+#include "gps/gps_state.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/language.h"
 #include "support/temp_folder.h"
@@ -138,6 +146,44 @@ TEST_F(MainWindowTest, NoticesReachTheCurrentPageOnce) {
     EXPECT_EQ(map.fixes, 1);
     EXPECT_EQ(map.statuses, 1);
     EXPECT_EQ(handled.size(), 2u);
+}
+
+// Reader threads raise the question whether to read every satellite system;
+// the box comes up once, on the window thread, and Yes switches it on.
+TEST_F(MainWindowTest, AllTalkersQuestionIsAskedOnceOnTheWindowThread) {
+    gps::loadAcceptAllTalkers();
+    gps::GpsState& state = gps::gps_state();
+    state.setNoticeSink(window.get());
+    window->set_notice_handled(
+        [this](gps::GpsNotice kind) { receiver_notice_handled(kind, window.get()); });
+    int boxes = 0;
+    QString text;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            text = box->text();
+            EXPECT_EQ(box->thread(), QApplication::instance()->thread());
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    user.start();
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&state] { state.otherTalkersOnly(); });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();  // none of them waits for the answer
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return gps::acceptAllTalkers(); }, 5000));
+    state.otherTalkersOnly();
+    QTest::qWait(100);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("ГЛОНАСС"))) << text.toStdString();
+    EXPECT_TRUE(settings::get_bool(u"AcceptAllTalkers", false));
+    state.setNoticeSink(nullptr);
+    gps::setAcceptAllTalkers(false);
 }
 
 TEST_F(MainWindowTest, TickPausesWhileTheStylusIsCaptured) {

@@ -103,6 +103,24 @@ TEST_F(GpsStateTest, SatelliteListHoldsTheAnnouncedCount) {
     EXPECT_EQ(state.satelliteCount(), 0);
 }
 
+// The sky of several satellite systems arrives as one list and is read as one.
+TEST_F(GpsStateTest, AWholeSatelliteListIsStoredAndCopiedInOnePiece) {
+    state.beginSatellites(2);
+    state.addSatellite({1, 2, 3, 4});
+    const SatelliteInfo sky[] = {{5, 10, 20, 30}, {70, 11, 21, 31}, {305, 12, 22, 32}};
+    state.setSatellites(sky, 3);
+    EXPECT_EQ(sink.posted, std::vector<GpsNotice>{GpsNotice::satellites});
+    EXPECT_EQ(state.satelliteCount(), 3);
+    EXPECT_EQ(state.satellite(2), (SatelliteInfo{305, 12, 22, 32}));
+    SatelliteInfo copy[4] = {};
+    EXPECT_EQ(state.copySatellites(copy, 4), 3);
+    EXPECT_EQ(copy[1], (SatelliteInfo{70, 11, 21, 31}));
+    EXPECT_EQ(state.copySatellites(copy, 2), 2);
+    EXPECT_EQ(state.copySatellites(copy, -1), 0);
+    state.addSatellite({9, 9, 9, 9});
+    EXPECT_EQ(state.satelliteCount(), 3) << "a full list takes no more";
+}
+
 TEST_F(GpsStateTest, StatusTextIsCutAt128Characters) {
     state.storeStatus(std::u16string(200, u'я'));
     EXPECT_EQ(state.statusText(), std::u16string(128, u'я'));

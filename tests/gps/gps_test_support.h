@@ -80,6 +80,7 @@ struct RecordingTarget : NmeaTarget {
     std::vector<SatelliteInfo> satellites;
     int ends = 0;
     int checksum_failures = 0;
+    int other_talkers_only = 0;
 
     void commitFix(const GpsFix& fix) override { commits.push_back(fix); }
     void setLivePosition(float longitude, float latitude, float course) override {
@@ -93,6 +94,7 @@ struct RecordingTarget : NmeaTarget {
     void addSatellite(const SatelliteInfo& satellite) override { satellites.push_back(satellite); }
     void endSatellites() override { ++ends; }
     void checksumFailed() override { ++checksum_failures; }
+    void otherTalkersOnly() override { ++other_talkers_only; }
 
     struct Live {
         float longitude, latitude, course;

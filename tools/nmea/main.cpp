@@ -1,5 +1,5 @@
 // tarvo-nmea: tools for the receiver's NMEA-0183 stream.
-//   tarvo-nmea parse LOG
+//   tarvo-nmea parse [--all-talkers] LOG
 //   tarvo-nmea replay LOG [--baud 4800] [--loop]
 //   tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]
 
@@ -24,10 +24,12 @@ bool parse_position(const char* text, tarvo::nmea_tool::Position& at) {
 
 int usage() {
     std::fputs(
-        "usage: tarvo-nmea parse LOG\n"
+        "usage: tarvo-nmea parse [--all-talkers] LOG\n"
         "       tarvo-nmea replay LOG [--baud 4800|9600] [--loop]\n"
         "       tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]\n"
-        "Lines of LOG that begin with '#' are notes, not receiver data, and are skipped.\n",
+        "Lines of LOG that begin with '#' are notes, not receiver data, and are skipped.\n"
+        "--all-talkers reads every satellite system's sentences (GN, GL, GA, GB, BD, GQ),\n"
+        "as the program does with the setting AcceptAllTalkers on.\n",
         stderr);
     return 2;
 }
@@ -41,7 +43,10 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     const std::string log = argv[2];
     if (command == "parse" && argc == 3) {
-        return tarvo::nmea_tool::run_parse(log);
+        return tarvo::nmea_tool::run_parse(log, false);
+    }
+    if (command == "parse" && argc == 4 && log == "--all-talkers") {
+        return tarvo::nmea_tool::run_parse(argv[3], true);
     }
     if (command == "replay") {
         std::uint32_t baud = 4800;

@@ -1,6 +1,7 @@
 #include "parse_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -128,6 +129,9 @@ class JsonTarget final : public gps::NmeaTarget {
 
     void setLivePosition(float, float, float) override {}
 
+    // Where the program would ask whether to read every satellite system.
+    void otherTalkersOnly() override { JsonLine("otherTalkersOnly").print(); }
+
     // Kept as the GPS state keeps them: the announced count, entries not
     // received reading as zeros, surplus ones dropped.
     void beginSatellites(int count) override {
@@ -169,7 +173,7 @@ class JsonTarget final : public gps::NmeaTarget {
 
 }  // namespace
 
-int run_parse(const std::string& path) {
+int run_parse(const std::string& path, bool all_talkers) {
     std::string content;
     std::string error;
     if (!read_whole_file(path, content, error)) {
@@ -177,7 +181,8 @@ int run_parse(const std::string& path) {
         return 1;
     }
     JsonTarget target;
-    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks);
+    const std::atomic<bool> talkers{all_talkers};
+    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
     parser->reset();
     const std::uint32_t errors_before = gps::checksumErrors.load();
     long long failures = 0;
@@ -190,7 +195,7 @@ int run_parse(const std::string& path) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
         if (parser->feed(data, line.size()) == gps::FeedResult::failure) {
             ++failures;
-            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks);
+            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
             parser->reset();
         }
     }

@@ -1,5 +1,6 @@
 // The GPS page: which serial ports are searched for the receiver, which
-// protocols are tried, and the Advanced dialog with the receiver log.
+// protocols are tried, and the Advanced dialog with the receiver log and the
+// switch that reads every satellite system.
 
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 #include "app/settings/settings.h"
 #include "app/ui/dialog_run.h"
 #include "app/ui/list_view.h"
+#include "gps/all_talkers.h"
 #include "gps/gps_protocol.h"
 #include "gps/port_scanner.h"
 #include "platform/format.h"
@@ -82,11 +84,18 @@ void show_advanced(QWidget* owner) {
         if (auto* log = dialog.item_as<QCheckBox>(ids::k_log_ports)) {
             log->setChecked(settings::get_bool(u"LogCOMPorts", false));
         }
+        if (auto* talkers = dialog.item_as<QCheckBox>(ids::k_all_talkers)) {
+            talkers->setChecked(gps::acceptAllTalkers());
+        }
     };
     procedure.command = [](ui::Dialog& dialog, std::uint16_t id, ui::ItemNotice) {
         if (id == ui::k_command_ok) {
             const auto* log = dialog.item_as<QCheckBox>(ids::k_log_ports);
             settings::set_bool(u"LogCOMPorts", log != nullptr && log->isChecked());
+            // The readers follow at their next sentence.
+            if (const auto* talkers = dialog.item_as<QCheckBox>(ids::k_all_talkers)) {
+                gps::setAcceptAllTalkers(talkers->isChecked());
+            }
         }
         return false;
     };

@@ -65,6 +65,7 @@ inline constexpr std::uint16_t k_ports = 1005;
 inline constexpr std::uint16_t k_protocols = 1006;
 inline constexpr std::uint16_t k_advanced_button = 1214;
 inline constexpr std::uint16_t k_log_ports = 1008;
+inline constexpr std::uint16_t k_all_talkers = 1009;
 // Units page.
 inline constexpr std::uint16_t k_distance_unit = 1193;
 inline constexpr std::uint16_t k_elevation_unit = 1192;

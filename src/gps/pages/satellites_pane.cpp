@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <numeric>
 
 #include "app/ui/drawing/drawing_helpers.h"
 #include "app/ui/drawing/drawing_objects.h"
@@ -26,7 +27,6 @@ using platform::Rect;
 using platform::rgb;
 
 constexpr float k_radians_per_degree = std::numbers::pi_v<float> / 180.0f;
-constexpr int k_bars = 12;  // across the bar area; more satellites go beyond it
 
 std::u16string text(std::uint32_t id) {
     return platform::load_string(id);
@@ -46,6 +46,21 @@ std::u16string fix_text(const GpsFix& fix) {
     return name;
 }
 
+// The font of a bar's number: the plain one, narrowed where the number is
+// wider than its slot (three digits: Galileo and BeiDou, or the large screen
+// in landscape), so that neighbours do not run into each other.
+platform::Font bar_label_font(platform::DrawContext& dc, const platform::Font& plain,
+                              std::u16string_view label, int room) {
+    const int width = dc.text_extent(label).width;
+    if (width <= room || room <= 0) {
+        return plain;
+    }
+    platform::Font narrow = plain;
+    const int digit = std::max(1, dc.text_extent(u"0").width);
+    narrow.width = std::max(1, digit * room / width);
+    return narrow;
+}
+
 // A circle of radius r around (x, y) with the selected pen and brush.
 void circle(platform::DrawContext& dc, int x, int y, int r) {
     dc.ellipse({x - r, y - r, x + r + 1, y + r + 1});
@@ -58,6 +73,21 @@ int SatellitesPane::mark_grey(int snr) {
         return 31;
     }
     return std::clamp(snr * 32 / 99, 0, 31);
+}
+
+int SatellitesPane::bar_satellites(const SatelliteInfo* satellites, int count,
+                                   std::array<int, k_bars>& chosen) {
+    count = std::clamp(count, 0, k_max_satellites_in_view);
+    std::array<int, k_max_satellites_in_view> order;
+    std::iota(order.begin(), order.begin() + count, 0);
+    if (count > k_bars) {
+        std::stable_sort(order.begin(), order.begin() + count,
+                         [&](int a, int b) { return satellites[a].snr > satellites[b].snr; });
+        std::sort(order.begin(), order.begin() + k_bars);
+    }
+    const int bars = std::min(count, k_bars);
+    std::copy_n(order.begin(), bars, chosen.begin());
+    return bars;
 }
 
 void SatellitesPane::create() {
@@ -140,23 +170,31 @@ void SatellitesPane::draw(platform::DrawContext& dc) {
     const int mark = 4 * sy;
     const int m = l.bar_width / (2 * k_bars);
     const GpsState& state = gps_state();
-    const int count = state.satelliteCount();
+    std::array<SatelliteInfo, k_max_satellites_in_view> sky;
+    const int count = state.copySatellites(sky.data(), static_cast<int>(sky.size()));
     for (int i = 0; i < count; ++i) {
-        const SatelliteInfo s = state.satellite(i);
+        const SatelliteInfo& s = sky[static_cast<std::size_t>(i)];
         const float d = static_cast<float>(90 - s.elevation) * static_cast<float>(r);
         const float azimuth = static_cast<float>(s.azimuth) * k_radians_per_degree;
         const int x = cx + static_cast<int>(std::floor(map::fast_sin(azimuth) * d / 90 + 0.5f));
         const int y = cy - static_cast<int>(std::floor(map::fast_cos(azimuth) * d / 90 + 0.5f));
-        const std::u16string number = platform::format(u"%02d", s.number);
         dc.select_brush(greys_[static_cast<std::size_t>(mark_grey(s.snr))]);
         circle(dc, x, y, mark);
-        ui::draw_text_at(dc, x, y + mark + 1, number, DT_CENTER);
-
-        const int slot = bars_left + static_cast<int>(std::int64_t{i} * l.bar_width / k_bars);
+        ui::draw_text_at(dc, x, y + mark + 1, platform::format(u"%02d", s.number), DT_CENTER);
+    }
+    std::array<int, k_bars> chosen{};
+    const int bars = bar_satellites(sky.data(), count, chosen);
+    for (int slot_index = 0; slot_index < bars; ++slot_index) {
+        const SatelliteInfo& s = sky[static_cast<std::size_t>(chosen[slot_index])];
+        const int slot = bars_left + slot_index * l.bar_width / k_bars;
         const int left = slot + m - m / 2;
         const int top = l.baseline - static_cast<int>(std::int64_t{s.snr} * l.bar_height / 100);
         dc.fill_rect({left, top, left + m, l.baseline}, bar_);
+        const std::u16string number = platform::format(u"%02d", s.number);
+        const int room = l.bar_width / k_bars - 2 * sx;
+        dc.select_font(bar_label_font(dc, objects.font_12, number, room));
         ui::draw_text_at(dc, slot + m, l.baseline + 2 * sy, number, DT_CENTER);
+        dc.select_font(objects.font_12);
     }
 
     // Position and fix quality.

@@ -9,6 +9,7 @@
 
 #include "app/page_surface.h"
 #include "app/pane.h"
+#include "gps/gps_fix.h"
 #include "platform/draw/brush.h"
 #include "platform/draw/pen.h"
 
@@ -33,6 +34,13 @@ class SatellitesPane final : public app::Pane {
     // The grey of a satellite's mark: white for no signal, darker as it
     // grows, black above 98.
     static int mark_grey(int snr);
+
+    static constexpr int k_bars = 12;  // across the bar area
+    // Which of `count` satellites get the bars, in slot order: every one
+    // while they fit; of more (a receiver of several satellite systems) the
+    // twelve strongest, in the order of the list. Answers how many bars.
+    static int bar_satellites(const SatelliteInfo* satellites, int count,
+                              std::array<int, k_bars>& chosen);
 
   private:
     void refresh();

@@ -20,6 +20,7 @@
 #include "app/options/serial_port_names.h"
 #include "app/settings/settings.h"
 #include "app/ui/property_sheet.h"
+#include "gps/all_talkers.h"
 #include "map/page/map_page.h"
 #include "nav/units.h"
 #include "platform/format.h"
@@ -217,6 +218,37 @@ TEST_F(OptionsSheetTest, AdvancedDialogWritesTheLogFlagOnDone) {
         sheet.reject();
     });
     EXPECT_TRUE(settings::get_bool(u"LogCOMPorts", false));
+}
+
+// Beside the log: reading every satellite system, which the receiver
+// threads follow at once.
+TEST_F(OptionsSheetTest, AdvancedDialogSwitchesEveryTalkerAtOnce) {
+    gps::loadAcceptAllTalkers();
+    const auto answer = [](bool expected, bool check) {
+        QTimer::singleShot(50, [expected, check] {
+            auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* talkers = dialog->item_as<QCheckBox>(ids::k_all_talkers);
+            ASSERT_NE(talkers, nullptr);
+            EXPECT_EQ(talkers->isChecked(), expected);
+            auto* log = dialog->item_as<QCheckBox>(ids::k_log_ports);
+            ASSERT_NE(log, nullptr);
+            EXPECT_GT(talkers->geometry().top(), log->geometry().bottom()) << "below the log";
+            talkers->setChecked(check);
+            dialog->send_command(ui::k_command_ok);
+        });
+    };
+    run([&](ui::PropertySheet& sheet) {
+        answer(false, true);
+        item<QPushButton>(sheet, gps_page, ids::k_advanced_button)->click();
+        EXPECT_TRUE(gps::acceptAllTalkers());
+        EXPECT_TRUE(settings::get_bool(u"AcceptAllTalkers", false));
+        answer(true, false);
+        item<QPushButton>(sheet, gps_page, ids::k_advanced_button)->click();
+        EXPECT_FALSE(gps::acceptAllTalkers());
+        sheet.reject();
+    });
+    EXPECT_FALSE(settings::get_bool(u"AcceptAllTalkers", true));
 }
 
 TEST_F(OptionsSheetTest, UnitsPageShowsTheCurrentUnitsAndRedrawsOnlyWhatChanged) {

@@ -4,10 +4,13 @@
 #include "gps/pages/satellites_pane.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "gps/pages/satellites_layout.h"
 #include "page_test_support.h"
+#include "platform/format.h"
 #include "platform/text.h"
 
 namespace tarvo::gps {
@@ -122,6 +125,52 @@ TEST_F(SatellitesPaneTest, MarksSitByElevationAndAzimuthAndDarkenWithTheSignal) 
     EXPECT_EQ(bars[1].rect.right - bars[1].rect.left, m);
     EXPECT_EQ(bars[1].rect.left - bars[0].rect.left, l.bar_width / 12);
     EXPECT_EQ(count_text(dc, "12"), 2);  // mark and bar
+}
+
+// A receiver of several satellite systems: every satellite has its mark in
+// the sky, the twelve bars go to the strongest, in the order of the list.
+TEST_F(SatellitesPaneTest, OfManySatellitesTheStrongestTwelveGetTheBars) {
+    std::vector<SatelliteInfo> sky;
+    for (int i = 0; i < 20; ++i) {
+        // Numbers of GPS, then GLONASS and Galileo; signals rise and fall.
+        const int number = i < 8 ? i + 1 : i < 14 ? 57 + i : 287 + i;
+        sky.push_back({number, 10 + 4 * i, 18 * i, (i * 37) % 50});
+    }
+    set_sky(sky);
+    const platform::RecordingDrawContext dc = draw();
+    EXPECT_EQ(of(dc, DrawOp::ellipse).size(), 3u + 20u);
+    std::vector<DrawCall> bars;
+    for (const DrawCall& c : of(dc, DrawOp::fill_rect)) {
+        if (c.brush == platform::solid_brush(rgb(255, 0, 0))) {
+            bars.push_back(c);
+        }
+    }
+    ASSERT_EQ(bars.size(), 12u);
+    const SatellitesLayout l = layout();
+    EXPECT_LE(bars.back().rect.right, l.bar_left + l.bar_inset + l.bar_width) << "inside the area";
+
+    std::array<int, SatellitesPane::k_bars> chosen{};
+    ASSERT_EQ(SatellitesPane::bar_satellites(sky.data(), 20, chosen), 12);
+    int weakest_chosen = 100;
+    for (int k = 0; k < 12; ++k) {
+        if (k > 0) {
+            EXPECT_LT(chosen[k - 1], chosen[k]) << "in the order of the list";
+        }
+        weakest_chosen = std::min(weakest_chosen, sky[chosen[k]].snr);
+        EXPECT_EQ(l.baseline - bars[k].rect.top, sky[chosen[k]].snr * l.bar_height / 100);
+        EXPECT_GE(
+            count_text(dc, platform::to_utf8(platform::format(u"%02d", sky[chosen[k]].number))), 2);
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) {
+            EXPECT_LE(sky[i].snr, weakest_chosen) << "left out: satellite " << sky[i].number;
+        }
+    }
+    EXPECT_TRUE(has_text(dc, "301")) << "three-digit numbers as they are";
+
+    std::array<int, SatellitesPane::k_bars> few{};
+    EXPECT_EQ(SatellitesPane::bar_satellites(sky.data(), 5, few), 5);
+    EXPECT_EQ(few[4], 4);
 }
 
 TEST_F(SatellitesPaneTest, MarkGreyRunsFromWhiteToBlack) {

@@ -1,0 +1,18 @@
+#include "app/receiver_notices.h"
+
+#include "app/messages/message_box.h"
+#include "gps/all_talkers.h"
+#include "gps/gps_state.h"
+
+namespace tarvo::app {
+
+void receiver_notice_handled(gps::GpsNotice kind, QWidget* window) {
+    gps::gps_state().noticeHandled(kind);
+    if (kind == gps::GpsNotice::all_talkers_question) {
+        gps::answerAllTalkersQuestion(gps::gps_state(), [window] {
+            return messages::ask_yes_no(window, k_text_all_talkers_question);
+        });
+    }
+}
+
+}  // namespace tarvo::app
