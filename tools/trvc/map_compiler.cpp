@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
+#include <set>
 #include <tuple>
 
 #include "trvc/coastline.h"
@@ -24,10 +24,10 @@ using map::writer::RoadData;
 // 16-bit extents of the format.
 constexpr std::int64_t k_extent_units = 16384;
 constexpr std::size_t k_max_vertices = 2000;
-// Above the finest level, the points of a square of this many level units
-// are thinned to the few most important ones.
-constexpr std::int64_t k_point_cell_units = 32;
-constexpr std::size_t k_points_per_cell = 2;
+// Above the finest level, the points that first appear at a level are
+// thinned to one in every square of this many level units: 40 to 90 pixels
+// at the zoom steps that show the level.
+constexpr std::int64_t k_point_cell_units = 48;
 
 // The input's features followed by the sea made from its coastline.
 class FeatureList {
@@ -339,30 +339,37 @@ class LevelBuilder {
         }
     }
 
-    // Keeps the most important points of every square: those shown from
-    // coarser levels on, then the smaller type codes, which also win the
-    // label placement.
+    // Points shown from coarser levels on all stay and take their squares;
+    // of the points new at this level, a square keeps the one with the
+    // smallest type code, which also wins the label placement.
     void thin_points() {
-        std::vector<std::size_t> points;
+        const std::int64_t cell = k_point_cell_units << shift_;
+        auto square = [&](const LevelObject& o) {
+            const MapPoint p = o.object.vertices.front();
+            return std::pair(floor_div(p.x, cell), floor_div(p.y, cell));
+        };
+        std::set<std::pair<std::int64_t, std::int64_t>> taken;
+        std::vector<std::size_t> newcomers;
         for (std::size_t i = 0; i < objects_.size(); ++i) {
-            if (objects_[i].object.kind == ObjectKind::point) {
-                points.push_back(i);
+            const LevelObject& o = objects_[i];
+            if (o.object.kind != ObjectKind::point) {
+                continue;
+            }
+            if (features_[o.feature].coarsest_bits < bits_) {
+                taken.insert(square(o));
+            } else {
+                newcomers.push_back(i);
             }
         }
         auto rank = [&](std::size_t i) {
             const LevelObject& o = objects_[i];
-            return std::tuple(features_[o.feature].coarsest_bits, o.object.type,
-                              o.object.label.empty(), o.feature);
+            return std::tuple(o.object.type, o.object.label.empty(), o.feature);
         };
-        std::sort(points.begin(), points.end(),
+        std::sort(newcomers.begin(), newcomers.end(),
                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
-        const std::int64_t cell = k_point_cell_units << shift_;
-        std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> taken;
         std::vector<bool> drop(objects_.size(), false);
-        for (std::size_t i : points) {
-            const MapPoint p = objects_[i].object.vertices.front();
-            const auto key = std::pair(floor_div(p.x, cell), floor_div(p.y, cell));
-            drop[i] = ++taken[key] > k_points_per_cell;
+        for (std::size_t i : newcomers) {
+            drop[i] = !taken.insert(square(objects_[i])).second;
         }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < objects_.size(); ++i) {

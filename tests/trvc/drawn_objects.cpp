@@ -1,4 +1,4 @@
-#include "drawn_areas.h"
+#include "drawn_objects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "map/open_map.h"
 #include "map/subdivision_walk.h"
 #include "map/trv_map.h"
+#include "map/zoom_table.h"
 #include "platform/text.h"
 
 namespace tarvo::trvc::testing {
@@ -59,7 +60,8 @@ std::optional<std::pair<double, double>> inner_point(const std::vector<map::MapP
 
 }  // namespace
 
-std::vector<DrawnArea> drawn_areas(const std::string& map_path, int level_index) {
+std::vector<DrawnObject> drawn_objects(const std::string& map_path, map::ObjectKind kind,
+                                       int level_index) {
     const map::MapFilePtr file =
         map::open_map_file(platform::from_utf8(map_path), map::Reporting::off);
     auto* trv = dynamic_cast<map::TrvMap*>(file.get());
@@ -72,10 +74,10 @@ std::vector<DrawnArea> drawn_areas(const std::string& map_path, int level_index)
     if (!level) {
         return {};
     }
-    std::vector<DrawnArea> out;
+    std::vector<DrawnObject> out;
     map::SubdivisionWalk subdivisions(*trv, *level);
     while (const auto sub = subdivisions.next()) {
-        map::ObjectWalk walk(*trv, *level, *sub, map::ObjectKind::polygon);
+        map::ObjectWalk walk(*trv, *level, *sub, kind);
         map::WalkStep step;
         while ((step = walk.next()) == map::WalkStep::object) {
             const map::MapObject& o = walk.object();
@@ -85,7 +87,17 @@ std::vector<DrawnArea> drawn_areas(const std::string& map_path, int level_index)
             return {};
         }
     }
-    return subdivisions.damaged() ? std::vector<DrawnArea>{} : out;
+    return subdivisions.damaged() ? std::vector<DrawnObject>{} : out;
+}
+
+int level_at_zoom(const std::string& map_path, int zoom_step) {
+    const map::MapFilePtr file =
+        map::open_map_file(platform::from_utf8(map_path), map::Reporting::off);
+    auto* trv = dynamic_cast<map::TrvMap*>(file.get());
+    if (trv == nullptr) {
+        return -1;
+    }
+    return static_cast<int>(trv->choose_level(map::required_level_bits(zoom_step, 0)));
 }
 
 bool encloses(const std::vector<map::MapPoint>& outline, double x, double y) {
@@ -102,6 +114,15 @@ bool encloses(const std::vector<map::MapPoint>& outline, double x, double y) {
     return inside;
 }
 
+bool painted(const std::vector<DrawnObject>& areas, double x, double y) {
+    for (const DrawnObject& a : areas) {
+        if (encloses(a.vertices, x, y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 double painted_area(const std::vector<map::MapPoint>& outline) {
     // The shoelace formula: the compiler runs every hole against its outer
     // ring, so the holes count negative.
@@ -115,25 +136,25 @@ double painted_area(const std::vector<map::MapPoint>& outline) {
     return std::abs(twice) / 2;
 }
 
-double hidden_share(const std::vector<DrawnArea>& areas) {
+double hidden_share(const std::vector<DrawnObject>& areas) {
     if (areas.empty()) {
         return 0;
     }
     std::vector<Box> boxes;
     std::vector<double> sizes;
-    for (const DrawnArea& a : areas) {
-        boxes.push_back(box_of(a.outline));
-        sizes.push_back(painted_area(a.outline));
+    for (const DrawnObject& a : areas) {
+        boxes.push_back(box_of(a.vertices));
+        sizes.push_back(painted_area(a.vertices));
     }
     std::size_t hidden = 0;
     for (std::size_t i = 0; i < areas.size(); ++i) {
-        const auto p = inner_point(areas[i].outline);
+        const auto p = inner_point(areas[i].vertices);
         if (!p) {
             continue;
         }
         for (std::size_t j = i + 1; j < areas.size(); ++j) {
             if (sizes[j] > sizes[i] && boxes[j].contains(p->first, p->second) &&
-                encloses(areas[j].outline, p->first, p->second)) {
+                encloses(areas[j].vertices, p->first, p->second)) {
                 ++hidden;
                 break;
             }
