@@ -23,7 +23,9 @@ double distance_to_segment(MapPoint p, MapPoint a, MapPoint b) {
     const double length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? (px * dx + py * dy) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - t * dx, py - t * dy);
+    const double ex = px - t * dx;
+    const double ey = py - t * dy;
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 }  // namespace

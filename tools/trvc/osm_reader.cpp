@@ -36,12 +36,12 @@ std::string_view tag(const osmium::TagList& tags, const char* key) {
 
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
     for (const TagRule& rule : rules_for(geometry)) {
-        const std::string_view value = tag(tags, std::string(rule.key).c_str());
+        // The rules' keys are string literals, so they end in a zero.
+        const std::string_view value = tag(tags, rule.key.data());
         if (value.empty() || (!rule.value.empty() && value != rule.value)) {
             continue;
         }
-        if (!rule.also_key.empty() &&
-            tag(tags, std::string(rule.also_key).c_str()) != rule.also_value) {
+        if (!rule.also_key.empty() && tag(tags, rule.also_key.data()) != rule.also_value) {
             continue;
         }
         return &rule;
