@@ -503,9 +503,17 @@ TEST(Cartography, MonacosSeaIsWater) {
             EXPECT_FALSE(painted(sea, x, y)) << step;  // Moneghetti; the Rock
         }
     }
-    // The map opens over the town, not over the sea a maritime boundary
+    // A new map opens at the centre of its bounds: over the town within the
+    // extract's box, not over the sea far south that a maritime boundary
     // reaches into.
-    EXPECT_GT(bounds_of(c.path).south, at(43.72, 7.4).second);
+    const map::MapRect b = bounds_of(c.path);
+    EXPECT_GT(b.south, at(43.72, 7.4).second);
+    const double centre_x = (static_cast<double>(b.west) + b.east) / 2;
+    const double centre_y = (static_cast<double>(b.south) + b.north) / 2;
+    EXPECT_GT(centre_y, at(43.7233, 7.4).second);  // the extract's box
+    EXPECT_LT(centre_y, at(43.7517, 7.4).second);
+    EXPECT_GT(centre_x, at(43.7, 7.4092).first);
+    EXPECT_LT(centre_x, at(43.7, 7.4487).first);
     std::remove(c.path.c_str());
 }
 
