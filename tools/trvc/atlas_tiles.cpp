@@ -40,7 +40,7 @@ std::vector<AtlasTile> cut_into_tiles(SourceData data, double tile_degrees) {
         tile.data.restrictions = data.restrictions;
         tile.data.bounds = data.bounds;
         // Each tile makes the sea of its own square from the whole coastline.
-        tile.data.coastlines = data.coastlines;
+        tile.data.coastline = data.coastline;
         Extent square;
         square.add({degrees_to_map_units(tile.column * tile_degrees),
                     degrees_to_map_units(tile.row * tile_degrees)});

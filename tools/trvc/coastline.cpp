@@ -10,13 +10,11 @@
 namespace tarvo::trvc {
 namespace {
 
-struct Chain {
-    std::vector<MapPoint> points;
-    bool closed = false;
-};
+using Chain = CoastlineChain;
 
-// Ways joined end to start by their nodes, as far as they go.
-std::vector<Chain> join_ways(const std::vector<CoastlineWay>& ways) {
+}  // namespace
+
+std::vector<CoastlineChain> join_coastline(const std::vector<CoastlineWay>& ways) {
     std::unordered_map<std::int64_t, std::size_t> starting_at;
     std::unordered_map<std::int64_t, std::size_t> ending_at;
     for (std::size_t i = 0; i < ways.size(); ++i) {
@@ -58,10 +56,13 @@ std::vector<Chain> join_ways(const std::vector<CoastlineWay>& ways) {
                                 p.end());
         }
         chain.closed = first == last && chain.points.size() >= 4;
+        chain.extent = extent_of(chain.points);
         chains.push_back(std::move(chain));
     }
     return chains;
 }
+
+namespace {
 
 double cross(MapPoint a, MapPoint b, MapPoint q) {
     return (static_cast<double>(b.x) - a.x) * (static_cast<double>(q.y) - a.y) -
@@ -354,6 +355,13 @@ bool on_sea_side(const std::vector<Chain>& chains, MapPoint q) {
     std::size_t segment = 0;
     double along = 0;
     for (const Chain& c : chains) {
+        const double outside_x = std::max({static_cast<double>(c.extent.west) - q.x, 0.0,
+                                           static_cast<double>(q.x) - c.extent.east});
+        const double outside_y = std::max({static_cast<double>(c.extent.south) - q.y, 0.0,
+                                           static_cast<double>(q.y) - c.extent.north});
+        if (std::hypot(outside_x, outside_y) >= best) {
+            continue;  // no segment of it can be nearer
+        }
         for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
             const MapPoint a = c.points[i];
             const MapPoint b = c.points[i + 1];
@@ -402,16 +410,18 @@ bool on_sea_side(const std::vector<Chain>& chains, MapPoint q) {
 
 }  // namespace
 
-std::vector<SeaArea> sea_areas(const std::vector<CoastlineWay>& coastline, const Extent& box) {
-    if (coastline.empty() || box.width() <= 0 || box.height() <= 0) {
+std::vector<SeaArea> sea_areas(const std::vector<CoastlineChain>& chains, const Extent& box) {
+    if (chains.empty() || box.width() <= 0 || box.height() <= 0) {
         return {};
     }
     const Perimeter perimeter(box);
-    const std::vector<Chain> chains = join_ways(coastline);
     std::vector<std::vector<MapPoint>> pieces;
     std::vector<std::vector<MapPoint>> islands;
     std::vector<SeaArea> sea;
     for (const Chain& chain : chains) {
+        if (intersection(chain.extent, box).empty()) {
+            continue;
+        }
         const auto outside = std::find_if(chain.points.begin(), chain.points.end(),
                                           [&](MapPoint p) { return !box.contains(p); });
         if (chain.closed && outside == chain.points.end()) {
@@ -465,7 +475,7 @@ std::vector<SeaArea> sea_areas(const std::vector<CoastlineWay>& coastline, const
 }
 
 std::vector<Feature> sea_features(const SourceData& data) {
-    if (!data.coastlines || data.coastlines->empty()) {
+    if (!data.coastline || data.coastline->empty()) {
         return {};
     }
     Extent box;
@@ -482,7 +492,7 @@ std::vector<Feature> sea_features(const SourceData& data) {
         box = intersection(box, *data.sea_cell);
     }
     std::vector<Feature> out;
-    for (SeaArea& area : sea_areas(*data.coastlines, box)) {
+    for (SeaArea& area : sea_areas(*data.coastline, box)) {
         Feature f;
         f.geometry = Geometry::area;
         f.type = k_sea_type;

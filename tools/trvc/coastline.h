@@ -15,15 +15,23 @@ namespace tarvo::trvc {
 // The polygon type of the sea ("Ocean" in the catalogue).
 inline constexpr std::uint16_t k_sea_type = 0x28;
 
+// A way of the coastline as read.
+struct CoastlineWay {
+    std::vector<std::int64_t> nodes;
+    std::vector<MapPoint> points;
+};
+
+// Joins the ways where one ends at the node where the next begins.
+std::vector<CoastlineChain> join_coastline(const std::vector<CoastlineWay>& ways);
+
 struct SeaArea {
     std::vector<MapPoint> outer;               // closed
     std::vector<std::vector<MapPoint>> holes;  // islands, each closed
 };
 
-// The sea inside `box`: nothing without coastline. Ways are joined where one
-// ends at the node where the next begins; a box that no coastline crosses is
-// all sea or all land, as the coastline nearest to its corner says.
-std::vector<SeaArea> sea_areas(const std::vector<CoastlineWay>& coastline, const Extent& box);
+// The sea inside `box`: nothing without coastline. A box that no coastline
+// crosses is all sea or all land, as the coastline nearest to its corner says.
+std::vector<SeaArea> sea_areas(const std::vector<CoastlineChain>& coastline, const Extent& box);
 
 // The sea of the input as area features: within the extract's bounding box
 // (or the data's extent when the input has none) and the atlas tile's square.

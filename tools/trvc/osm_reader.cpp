@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "trvc/coastline.h"
 #include "trvc/labels.h"
 
 namespace tarvo::trvc {
@@ -221,7 +222,7 @@ class FeatureHandler : public osmium::handler::Handler {
         }
     }
 
-    std::vector<CoastlineWay> coastlines;
+    std::vector<CoastlineWay> coastline;
 
   private:
     template <class Ring>
@@ -245,7 +246,7 @@ class FeatureHandler : public osmium::handler::Handler {
             c.points.push_back(to_map(n.location()));
         }
         if (c.points.size() >= 2) {
-            coastlines.push_back(std::move(c));
+            coastline.push_back(std::move(c));
         }
     }
 
@@ -393,8 +394,8 @@ bool read_osm(const std::string& path, SourceData& out, std::string& error,
             bounds.add(to_map(box.top_right()));
             out.bounds = bounds;
         }
-        out.coastlines =
-            std::make_shared<const std::vector<CoastlineWay>>(std::move(features.coastlines));
+        out.coastline =
+            std::make_shared<const std::vector<CoastlineChain>>(join_coastline(features.coastline));
         out.incomplete_relations = 0;
         areas.for_each_incomplete_relation(
             [&out](const osmium::relations::RelationHandle&) { ++out.incomplete_relations; });

@@ -39,10 +39,12 @@ struct SourceRestriction {
     bool only = false;  // only_*: every other exit is forbidden
 };
 
-// A way of the coastline, drawn with the land on its left.
-struct CoastlineWay {
-    std::vector<std::int64_t> nodes;
+// The coastline, drawn with the land on its left: ways joined end to start
+// as far as they go. A closed chain repeats its first point at its end.
+struct CoastlineChain {
     std::vector<MapPoint> points;
+    bool closed = false;
+    Extent extent;
 };
 
 struct SourceData {
@@ -53,7 +55,7 @@ struct SourceData {
     // the map's bounds and its sea end there.
     std::optional<Extent> bounds;
     // Shared between the tiles of an atlas, which each make their own sea.
-    std::shared_ptr<const std::vector<CoastlineWay>> coastlines;
+    std::shared_ptr<const std::vector<CoastlineChain>> coastline;
     // An atlas tile's square: its sea is made within it only.
     std::optional<Extent> sea_cell;
 };
