@@ -430,6 +430,9 @@ TEST(Cartography, BuildingsAndMainPointsStayWhileTheyAreAFewPixelsLarge) {
     for (int i = 0; i < 6; ++i) {
         osm.node({290.0 + 4 * i, 310}, {{"amenity", "cafe"}, {"name", "C"}});
     }
+    // Two villages close together: places are never thinned.
+    osm.node({2000, 2000}, {{"place", "village"}, {"name", "V1"}});
+    osm.node({2100, 2050}, {{"place", "village"}, {"name", "V2"}});
     const Compiled c = compile(osm.write("levels"), "levels");
     struct Step {
         int step;
@@ -447,14 +450,18 @@ TEST(Cartography, BuildingsAndMainPointsStayWhileTheyAreAFewPixelsLarge) {
         EXPECT_EQ(has_point(c.path, s.step, 0x2A00), s.restaurant) << s.step;
         EXPECT_EQ(has_point(c.path, s.step, 0x3002), s.hospital) << s.step;
     }
-    // The cafés crowd the restaurant (the smaller type code) within 25 m:
-    // above the finest level at most one point stays in each thinning square
-    // they reach, and at most four squares meet there.
+    // The cafés crowd the restaurant (the rarer kind) within 25 m: above the
+    // finest level at most one point stays in each thinning square they
+    // reach, and at most four squares meet there.
     EXPECT_EQ(of_type(drawn_objects(c.path, map::ObjectKind::point), 0x2A0E).size(), 6u);
     EXPECT_LE(
         of_type(drawn_objects(c.path, map::ObjectKind::point, level_at_zoom(c.path, 7)), 0x2A0E)
             .size(),
         3u);
+    EXPECT_EQ(
+        of_type(drawn_objects(c.path, map::ObjectKind::point, level_at_zoom(c.path, 13)), 0x0E00)
+            .size(),
+        2u);
     std::remove(c.path.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -28,6 +29,20 @@ constexpr std::size_t k_max_vertices = 2000;
 // thinned to one in every square of this many level units: 40 to 90 pixels
 // at the zoom steps that show the level.
 constexpr std::int64_t k_point_cell_units = 48;
+
+// Settlements and the names of regions are what a coarse level is there for:
+// only the other points are thinned.
+struct TypeRange {
+    std::uint16_t first;
+    std::uint16_t last;
+};
+constexpr TypeRange k_place_names[] = {
+    {0x0100, 0x11FF}, {0x1400, 0x153F}, {0x1E00, 0x1E3F}, {0x2800, 0x283F}};
+
+bool names_a_place(std::uint16_t type) {
+    return std::any_of(std::begin(k_place_names), std::end(k_place_names),
+                       [&](const TypeRange& r) { return type >= r.first && type <= r.last; });
+}
 
 // The input's features followed by the sea made from its coastline.
 class FeatureList {
@@ -339,9 +354,9 @@ class LevelBuilder {
         }
     }
 
-    // Points shown from coarser levels on all stay and take their squares;
-    // of the points new at this level, a square keeps the one with the
-    // smallest type code, which also wins the label placement.
+    // Places and the points shown from coarser levels on all stay and take
+    // their squares; of the other points new at this level, a square keeps
+    // one: of the rarest type, named before unnamed.
     void thin_points() {
         const std::int64_t cell = k_point_cell_units << shift_;
         auto square = [&](const LevelObject& o) {
@@ -355,15 +370,22 @@ class LevelBuilder {
             if (o.object.kind != ObjectKind::point) {
                 continue;
             }
-            if (features_[o.feature].coarsest_bits < bits_) {
+            if (features_[o.feature].coarsest_bits < bits_ || names_a_place(o.object.type)) {
                 taken.insert(square(o));
             } else {
                 newcomers.push_back(i);
             }
         }
+        // The rarer kind of point wins: a church or a museum stands out
+        // where cafés and shops crowd.
+        std::map<std::uint16_t, std::size_t> of_type;
+        for (std::size_t i : newcomers) {
+            ++of_type[objects_[i].object.type];
+        }
         auto rank = [&](std::size_t i) {
             const LevelObject& o = objects_[i];
-            return std::tuple(o.object.type, o.object.label.empty(), o.feature);
+            return std::tuple(of_type[o.object.type], o.object.label.empty(), o.object.type,
+                              o.feature);
         };
         std::sort(newcomers.begin(), newcomers.end(),
                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
