@@ -196,18 +196,34 @@ void append(std::vector<MapPoint>& ring, MapPoint p) {
     }
 }
 
+// The direction of a point seen from the box's centre, in radians.
+double angle_around(MapPoint p, const Extent& box) {
+    return std::atan2(p.y - (static_cast<double>(box.south) + box.north) / 2,
+                      p.x - (static_cast<double>(box.west) + box.east) / 2);
+}
+
 // How far, in radians and anticlockwise, a way turns around the box's
 // centre.
 double sweep_around(const std::vector<MapPoint>& way, const Extent& box) {
-    const double cx = (static_cast<double>(box.west) + box.east) / 2;
-    const double cy = (static_cast<double>(box.south) + box.north) / 2;
     double total = 0;
     for (std::size_t i = 0; i + 1 < way.size(); ++i) {
-        const double a = std::atan2(way[i].y - cy, way[i].x - cx);
-        const double b = std::atan2(way[i + 1].y - cy, way[i + 1].x - cx);
-        total += std::remainder(b - a, 2 * M_PI);
+        total +=
+            std::remainder(angle_around(way[i + 1], box) - angle_around(way[i], box), 2 * M_PI);
     }
     return total;
+}
+
+// Whether the edge from `exit` to `entry` that the way outside between them
+// went round is the clockwise one: the clockwise way turns by a fraction of a
+// turn backwards, the other by the rest of the turn forwards.
+bool outside_went_clockwise(const std::vector<MapPoint>& outside, MapPoint exit, MapPoint entry,
+                            const Extent& box) {
+    const double turned = sweep_around(outside, box);
+    double backwards = std::remainder(angle_around(entry, box) - angle_around(exit, box), 2 * M_PI);
+    if (backwards > 0) {
+        backwards -= 2 * M_PI;
+    }
+    return std::abs(turned - backwards) <= std::abs(turned - (backwards + 2 * M_PI));
 }
 
 // The part of an open chain inside the box, from the box's edge to its edge.
@@ -238,18 +254,8 @@ std::vector<MapPoint> piece_inside(const std::vector<MapPoint>& chain, const Ext
         const MapPoint entry = perimeter.onto_side(ex, ey);
         if (away && t0 > 0.0) {
             outside.push_back(entry);
-            const double turned = sweep_around(outside, box);
-            const double clockwise =
-                -std::remainder(std::atan2(piece.back().y - (box.south + box.north) / 2.0,
-                                           piece.back().x - (box.west + box.east) / 2.0) -
-                                    std::atan2(entry.y - (box.south + box.north) / 2.0,
-                                               entry.x - (box.west + box.east) / 2.0),
-                                2 * M_PI);
-            // The two ways round: clockwise turns by `clockwise` (or a full
-            // turn less), anticlockwise by a full turn more.
-            const double cw = clockwise > 0 ? clockwise - 2 * M_PI : clockwise;
-            const bool go_clockwise = std::abs(turned - cw) <= std::abs(turned - (cw + 2 * M_PI));
-            for (MapPoint c : perimeter.corners_between(piece.back(), entry, go_clockwise)) {
+            const bool clockwise = outside_went_clockwise(outside, piece.back(), entry, box);
+            for (MapPoint c : perimeter.corners_between(piece.back(), entry, clockwise)) {
                 append(piece, c);
             }
             append(piece, entry);
@@ -283,10 +289,6 @@ std::vector<MapPoint> piece_inside(const std::vector<MapPoint>& chain, const Ext
 // clockwise to where the next one enters it.
 std::vector<std::vector<MapPoint>> close_along_edge(
     const std::vector<std::vector<MapPoint>>& pieces, const Perimeter& perimeter) {
-    const std::int64_t length = perimeter.length();
-    auto clockwise = [&](std::int64_t from, std::int64_t to) {
-        return ((to - from) % length + length) % length;
-    };
     std::vector<std::int64_t> entry, exit;
     for (const auto& p : pieces) {
         entry.push_back(perimeter.position(p.front()));
@@ -307,10 +309,10 @@ std::vector<std::vector<MapPoint>> close_along_edge(
             }
             const std::int64_t from = exit[current];
             std::size_t next = start;
-            std::int64_t best = clockwise(from, entry[start]);
+            std::int64_t best = perimeter.forward(from, entry[start]);
             for (std::size_t j = 0; j < pieces.size(); ++j) {
-                if (!used[j] && clockwise(from, entry[j]) < best) {
-                    best = clockwise(from, entry[j]);
+                if (!used[j] && perimeter.forward(from, entry[j]) < best) {
+                    best = perimeter.forward(from, entry[j]);
                     next = j;
                 }
             }
