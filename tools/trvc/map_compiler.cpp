@@ -86,7 +86,7 @@ bool drawn_before(const LevelObject& a, const LevelObject& b) {
     return a.feature < b.feature;
 }
 
-// Areas within a factor of two in size share a class; each class gets
+// Areas within a factor of two in width (four in area) share a class; each gets
 // subdivisions of its own, the larger classes before the smaller.
 int size_class(double area) {
     return static_cast<int>(std::floor(std::log2(std::max(area, 1.0)) / 2.0));
