@@ -38,6 +38,15 @@ std::vector<AtlasTile> cut_into_tiles(SourceData data, double tile_degrees) {
     out.reserve(tiles.size());
     for (auto& [key, tile] : tiles) {
         tile.data.restrictions = data.restrictions;
+        tile.data.bounds = data.bounds;
+        // Each tile makes the sea of its own square from the whole coastline.
+        tile.data.coastline = data.coastline;
+        Extent square;
+        square.add({degrees_to_map_units(tile.column * tile_degrees),
+                    degrees_to_map_units(tile.row * tile_degrees)});
+        square.add({degrees_to_map_units((tile.column + 1) * tile_degrees),
+                    degrees_to_map_units((tile.row + 1) * tile_degrees)});
+        tile.data.sea_cell = square;
         out.push_back(std::move(tile));
     }
     return out;

@@ -22,8 +22,9 @@ struct AtlasTile {
 };
 
 // The tiles that got features, west to east within south to north. Every
-// tile carries all turn restrictions: the compiler keeps those whose ways it
-// finds.
+// tile carries all turn restrictions (the compiler keeps those whose ways it
+// finds), the extract's bounding box and the whole coastline, and makes the
+// sea of its own square.
 // The features are moved into their tiles.
 std::vector<AtlasTile> cut_into_tiles(SourceData data, double tile_degrees);
 

@@ -5,13 +5,6 @@
 
 namespace tarvo::trvc {
 
-void Extent::add(MapPoint p) {
-    west = std::min<std::int64_t>(west, p.x);
-    east = std::max<std::int64_t>(east, p.x);
-    south = std::min<std::int64_t>(south, p.y);
-    north = std::max<std::int64_t>(north, p.y);
-}
-
 Extent extent_of(const std::vector<MapPoint>& points) {
     Extent e;
     for (MapPoint p : points) {
@@ -30,7 +23,9 @@ double distance_to_segment(MapPoint p, MapPoint a, MapPoint b) {
     const double length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? (px * dx + py * dy) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - t * dx, py - t * dy);
+    const double ex = px - t * dx;
+    const double ey = py - t * dy;
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 }  // namespace
@@ -125,6 +120,124 @@ std::vector<MapPoint> clip_ring(const std::vector<MapPoint>& ring, const Extent&
     }
     current.push_back(current.front());
     return current;
+}
+
+double ring_area(const std::vector<MapPoint>& ring) {
+    double twice = 0.0;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const MapPoint a = ring[i];
+        const MapPoint b = ring[(i + 1) % n];
+        // Relative to the first point, so that the products stay exact.
+        const double ax = static_cast<double>(a.x) - ring[0].x;
+        const double ay = static_cast<double>(a.y) - ring[0].y;
+        const double bx = static_cast<double>(b.x) - ring[0].x;
+        const double by = static_cast<double>(b.y) - ring[0].y;
+        twice += ax * by - bx * ay;
+    }
+    return twice / 2.0;
+}
+
+std::size_t RingSet::vertex_count() const {
+    std::size_t n = outer.size();
+    for (const auto& hole : holes) {
+        n += hole.size() + 1;
+    }
+    return n;
+}
+
+namespace {
+
+double distance2(MapPoint a, MapPoint b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+std::vector<MapPoint> bridge_rings(const RingSet& rings) {
+    const std::vector<MapPoint>& outer = rings.outer;
+    if (rings.holes.empty() || outer.size() < 2) {
+        return outer;
+    }
+    const std::size_t n = outer.size() - 1;  // without the closing point
+    // Each hole hangs at the outer vertex nearest to its westmost vertex.
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> hung(n);
+    for (std::size_t h = 0; h < rings.holes.size(); ++h) {
+        const std::vector<MapPoint>& hole = rings.holes[h];
+        if (hole.size() < 2) {
+            continue;
+        }
+        std::size_t west = 0;
+        for (std::size_t j = 1; j + 1 < hole.size(); ++j) {
+            if (hole[j].x < hole[west].x) {
+                west = j;
+            }
+        }
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (distance2(outer[i], hole[west]) < distance2(outer[nearest], hole[west])) {
+                nearest = i;
+            }
+        }
+        hung[nearest].emplace_back(h, west);
+    }
+    // Holes run against the outer ring, so that the outline also encloses
+    // the right area for a fill by winding number.
+    const bool outer_anticlockwise = ring_area(outer) > 0;
+    std::vector<MapPoint> out;
+    out.reserve(rings.vertex_count() + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(outer[i]);
+        for (const auto& [h, start] : hung[i]) {
+            const std::vector<MapPoint>& hole = rings.holes[h];
+            const std::size_t m = hole.size() - 1;
+            const bool along = (ring_area(hole) > 0) != outer_anticlockwise;
+            for (std::size_t k = 0; k <= m; ++k) {
+                out.push_back(hole[along ? (start + k) % m : (start + m - k) % m]);
+            }
+            out.push_back(outer[i]);
+        }
+    }
+    out.push_back(outer[0]);
+    return out;
+}
+
+std::vector<RingSet> cut_to_vertex_limit(RingSet rings, std::size_t limit, std::int64_t smallest) {
+    std::vector<RingSet> done;
+    std::vector<RingSet> stack;
+    stack.push_back(std::move(rings));
+    while (!stack.empty()) {
+        RingSet set = std::move(stack.back());
+        stack.pop_back();
+        const Extent box = extent_of(set.outer);
+        if (set.vertex_count() <= limit || (box.width() <= smallest && box.height() <= smallest)) {
+            done.push_back(std::move(set));
+            continue;
+        }
+        Extent halves[2] = {box, box};
+        if (box.width() >= box.height()) {
+            halves[0].east = halves[1].west = box.west + box.width() / 2;
+        } else {
+            halves[0].north = halves[1].south = box.south + box.height() / 2;
+        }
+        for (const Extent& half : halves) {
+            RingSet part;
+            part.outer = clip_ring(set.outer, half);
+            if (part.outer.empty()) {
+                continue;
+            }
+            for (const auto& hole : set.holes) {
+                std::vector<MapPoint> h = clip_ring(hole, half);
+                if (!h.empty()) {
+                    part.holes.push_back(std::move(h));
+                }
+            }
+            stack.push_back(std::move(part));
+        }
+    }
+    return done;
 }
 
 }  // namespace tarvo::trvc

@@ -6,20 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "trvc/extent.h"
 #include "trvc/source_data.h"
 
 namespace tarvo::trvc {
-
-struct Extent {
-    std::int64_t west = INT64_MAX;
-    std::int64_t south = INT64_MAX;
-    std::int64_t east = INT64_MIN;
-    std::int64_t north = INT64_MIN;
-    void add(MapPoint p);
-    std::int64_t width() const { return east - west; }
-    std::int64_t height() const { return north - south; }
-    bool empty() const { return west > east; }
-};
 
 Extent extent_of(const std::vector<MapPoint>& points);
 
@@ -35,5 +25,26 @@ std::vector<MapPoint> snap(const std::vector<MapPoint>& points, int shift);
 // Cuts a closed ring to an axis-parallel box (Sutherland–Hodgman); the
 // result is closed again, or empty.
 std::vector<MapPoint> clip_ring(const std::vector<MapPoint>& ring, const Extent& box);
+
+// The area enclosed by a ring in square map units, positive when
+// it runs anticlockwise. The ring may or may not repeat its first point.
+double ring_area(const std::vector<MapPoint>& ring);
+
+// An outer ring and its holes, each closed.
+struct RingSet {
+    std::vector<MapPoint> outer;
+    std::vector<std::vector<MapPoint>> holes;
+    std::size_t vertex_count() const;  // of the outline bridge_rings makes
+};
+
+// One outline of an area with holes, for a fill that alternates at every
+// edge it crosses: each hole is joined to the outer ring by a bridge that
+// runs there and back on the same line, so it encloses nothing. Closed.
+std::vector<MapPoint> bridge_rings(const RingSet& rings);
+
+// Cuts an area into pieces of at most `limit` outline vertices (bridges
+// included), halving the box along its longer side; the pieces fill the
+// area without gaps. A box no larger than `smallest` is not cut further.
+std::vector<RingSet> cut_to_vertex_limit(RingSet rings, std::size_t limit, std::int64_t smallest);
 
 }  // namespace tarvo::trvc

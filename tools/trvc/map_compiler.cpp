@@ -1,8 +1,13 @@
 #include "trvc/map_compiler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <numeric>
+#include <set>
+#include <tuple>
 
+#include "trvc/coastline.h"
 #include "trvc/geometry.h"
 #include "trvc/road_network.h"
 
@@ -20,6 +25,48 @@ using map::writer::RoadData;
 // 16-bit extents of the format.
 constexpr std::int64_t k_extent_units = 16384;
 constexpr std::size_t k_max_vertices = 2000;
+// Above the finest level, the points that first appear at a level are
+// thinned to one in every square of this many level units: 40 to 90 pixels
+// at the zoom steps that show the level.
+constexpr std::int64_t k_point_cell_units = 48;
+
+// Settlements and the names of regions are what a coarse level is there for:
+// only the other points are thinned.
+struct TypeRange {
+    std::uint16_t first;
+    std::uint16_t last;
+};
+constexpr TypeRange k_place_names[] = {
+    {0x0100, 0x11FF}, {0x1400, 0x153F}, {0x1E00, 0x1E3F}, {0x2800, 0x283F}};
+
+bool names_a_place(std::uint16_t type) {
+    return std::any_of(std::begin(k_place_names), std::end(k_place_names),
+                       [&](const TypeRange& r) { return type >= r.first && type <= r.last; });
+}
+
+// The input's features followed by the sea made from its coastline.
+class FeatureList {
+  public:
+    FeatureList(const std::vector<Feature>& input, const std::vector<Feature>& sea)
+        : input_(input), sea_(sea) {}
+    std::size_t size() const { return input_.size() + sea_.size(); }
+    const Feature& operator[](std::size_t k) const {
+        return k < input_.size() ? input_[k] : sea_[k - input_.size()];
+    }
+
+  private:
+    const std::vector<Feature>& input_;
+    const std::vector<Feature>& sea_;
+};
+
+// What an area covers once its holes are taken out, in square map units.
+double net_area(const Feature& f) {
+    double area = std::abs(ring_area(f.points));
+    for (const auto& hole : f.holes) {
+        area -= std::abs(ring_area(hole));
+    }
+    return std::max(area, 0.0);
+}
 
 struct LevelObject {
     MapObject object;
@@ -27,7 +74,23 @@ struct LevelObject {
     std::size_t first_vertex = 0;  // range of source vertices a road piece covers
     std::size_t last_vertex = 0;
     Extent extent;
+    double area = 0;  // polygons: the net area of the whole feature
 };
+
+// Areas are drawn in the order written, so the larger go first and the
+// smaller paint over them; equal areas keep the order of the input.
+bool drawn_before(const LevelObject& a, const LevelObject& b) {
+    if (a.area != b.area) {
+        return a.area > b.area;
+    }
+    return a.feature < b.feature;
+}
+
+// Areas within a factor of two in width (four in area) share a class; each gets
+// subdivisions of its own, the larger classes before the smaller.
+int size_class(double area) {
+    return static_cast<int>(std::floor(std::log2(std::max(area, 1.0)) / 2.0));
+}
 
 struct PieceRef {
     std::size_t first_vertex;
@@ -41,8 +104,10 @@ MapPoint snap_point(MapPoint p, int shift) {
 
 class LevelBuilder {
   public:
-    LevelBuilder(const SourceData& data, RoadNetwork& network, int bits, bool finest)
-        : data_(data),
+    LevelBuilder(const FeatureList& features, const std::vector<double>& areas,
+                 RoadNetwork& network, int bits, bool finest)
+        : features_(features),
+          areas_(areas),
           network_(network),
           bits_(bits),
           shift_(31 - bits),
@@ -51,8 +116,8 @@ class LevelBuilder {
           limit_(k_extent_units << shift_) {}
 
     std::vector<LevelObject> build() {
-        for (std::size_t k = 0; k < data_.features.size(); ++k) {
-            const Feature& f = data_.features[k];
+        for (std::size_t k = 0; k < features_.size(); ++k) {
+            const Feature& f = features_[k];
             if (f.coarsest_bits > bits_ && !finest_) {
                 continue;
             }
@@ -67,6 +132,9 @@ class LevelBuilder {
                     add_area(k, f);
                     break;
             }
+        }
+        if (!finest_) {
+            thin_points();
         }
         return std::move(objects_);
     }
@@ -182,8 +250,18 @@ class LevelBuilder {
         if (!finest_ && whole.width() < 3 * unit_ && whole.height() < 3 * unit_) {
             return;
         }
+        const double tolerance = static_cast<double>(unit_) * (finest_ ? 1.0 : 1.5);
+        RingSet rings;
+        rings.outer = simplified(f.points, tolerance);
+        for (const auto& hole : f.holes) {
+            const Extent e = extent_of(hole);
+            if (finest_ || e.width() >= 2 * unit_ || e.height() >= 2 * unit_) {
+                rings.holes.push_back(simplified(hole, tolerance));
+            }
+        }
+        bool labelled = false;
         if (whole.width() <= limit_ && whole.height() <= limit_) {
-            add_ring(k, f, f.points);
+            add_pieces(k, f, std::move(rings), labelled);
             return;
         }
         // Too large for one object at this level: cut along a grid. Areas
@@ -198,17 +276,24 @@ class LevelBuilder {
                 cell.south = y;
                 cell.east = x + step;
                 cell.north = y + step;
-                const std::vector<MapPoint> piece = clip_ring(f.points, cell);
-                if (!piece.empty()) {
-                    add_ring(k, f, piece);
+                RingSet part;
+                part.outer = clip_ring(rings.outer, cell);
+                if (part.outer.empty()) {
+                    continue;
                 }
+                for (const auto& hole : rings.holes) {
+                    std::vector<MapPoint> h = clip_ring(hole, cell);
+                    if (!h.empty()) {
+                        part.holes.push_back(std::move(h));
+                    }
+                }
+                add_pieces(k, f, std::move(part), labelled);
             }
         }
     }
 
-    void add_ring(std::size_t k, const Feature& f, const std::vector<MapPoint>& ring) {
+    static std::vector<MapPoint> simplified(const std::vector<MapPoint>& ring, double tolerance) {
         std::vector<bool> keep(ring.size(), false);
-        const double tolerance = static_cast<double>(unit_) * (finest_ ? 1.0 : 1.5);
         simplify_range(ring, 0, ring.size() - 1, tolerance, keep);
         std::vector<MapPoint> kept;
         for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -216,36 +301,116 @@ class LevelBuilder {
                 kept.push_back(ring[i]);
             }
         }
-        std::vector<MapPoint> snapped = snap(kept, shift_);
-        if (snapped.size() > 1 && snapped.front() == snapped.back()) {
-            snapped.pop_back();  // polygons close by themselves
+        return kept;
+    }
+
+    // A ring on the level's grid, closed, or empty when nothing of it is left.
+    std::vector<MapPoint> snapped_ring(const std::vector<MapPoint>& ring) const {
+        std::vector<MapPoint> out = snap(ring, shift_);
+        if (out.size() > 1 && out.front() == out.back()) {
+            out.pop_back();
         }
-        if (snapped.size() < 3) {
-            return;
+        if (out.size() < 3) {
+            return {};
         }
-        for (std::size_t a = 0; a < snapped.size(); a += k_max_vertices) {
-            // Very long rings are rare; they are split into fans sharing the first vertex.
+        out.push_back(out.front());
+        return out;
+    }
+
+    void add_pieces(std::size_t k, const Feature& f, RingSet rings, bool& labelled) {
+        // Long outlines are cut into pieces the renderer's buffers hold.
+        for (RingSet& piece : cut_to_vertex_limit(std::move(rings), k_max_vertices, 4 * unit_)) {
+            RingSet grid;
+            grid.outer = snapped_ring(piece.outer);
+            if (grid.outer.empty()) {
+                continue;
+            }
+            for (const auto& hole : piece.holes) {
+                std::vector<MapPoint> h = snapped_ring(hole);
+                if (!h.empty()) {
+                    grid.holes.push_back(std::move(h));
+                }
+            }
+            std::vector<MapPoint> outline;
+            for (MapPoint p : bridge_rings(grid)) {
+                if (outline.empty() || !(outline.back() == p)) {
+                    outline.push_back(p);
+                }
+            }
+            outline.pop_back();  // polygons close by themselves
+            if (outline.size() < 3) {
+                continue;
+            }
             LevelObject o;
             o.object.kind = ObjectKind::polygon;
             o.object.type = f.type;
-            o.object.label = a == 0 ? f.label : std::u16string{};
-            if (a > 0) {
-                o.object.vertices.push_back(snapped.front());
-                o.object.vertices.push_back(snapped[a - 1]);
-            }
-            const std::size_t b = std::min(snapped.size(), a + k_max_vertices);
-            o.object.vertices.insert(o.object.vertices.end(),
-                                     snapped.begin() + static_cast<std::ptrdiff_t>(a),
-                                     snapped.begin() + static_cast<std::ptrdiff_t>(b));
+            o.object.label = labelled ? std::u16string{} : f.label;
+            o.object.vertices = std::move(outline);
             o.feature = k;
             o.extent = extent_of(o.object.vertices);
-            if (o.object.vertices.size() >= 3) {
-                objects_.push_back(std::move(o));
-            }
+            o.area = areas_[k];
+            objects_.push_back(std::move(o));
+            labelled = true;
         }
     }
 
-    const SourceData& data_;
+    // Places and the points shown from coarser levels on all stay and take
+    // their squares; of the other points new at this level, a square keeps
+    // one: of the rarest type, named before unnamed.
+    void thin_points() {
+        const std::int64_t cell = k_point_cell_units << shift_;
+        auto square = [&](const LevelObject& o) {
+            const MapPoint p = o.object.vertices.front();
+            return std::pair(floor_div(p.x, cell), floor_div(p.y, cell));
+        };
+        std::set<std::pair<std::int64_t, std::int64_t>> taken;
+        std::vector<std::size_t> newcomers;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            const LevelObject& o = objects_[i];
+            if (o.object.kind != ObjectKind::point) {
+                continue;
+            }
+            if (features_[o.feature].coarsest_bits < bits_ || names_a_place(o.object.type)) {
+                taken.insert(square(o));
+            } else {
+                newcomers.push_back(i);
+            }
+        }
+        // The rarer kind of point wins: a church or a museum stands out
+        // where cafés and shops crowd.
+        std::map<std::uint16_t, std::size_t> of_type;
+        for (std::size_t i : newcomers) {
+            ++of_type[objects_[i].object.type];
+        }
+        auto rank = [&](std::size_t i) {
+            const LevelObject& o = objects_[i];
+            return std::tuple(of_type[o.object.type], o.object.label.empty(), o.object.type,
+                              o.feature);
+        };
+        std::sort(newcomers.begin(), newcomers.end(),
+                  [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+        std::vector<bool> drop(objects_.size(), false);
+        for (std::size_t i : newcomers) {
+            drop[i] = !taken.insert(square(objects_[i])).second;
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (!drop[i]) {
+                if (kept != i) {
+                    objects_[kept] = std::move(objects_[i]);
+                }
+                ++kept;
+            }
+        }
+        objects_.resize(kept);
+    }
+
+    static std::int64_t floor_div(std::int64_t v, std::int64_t d) {
+        return (v >= 0 ? v : v - d + 1) / d;
+    }
+
+    const FeatureList& features_;
+    const std::vector<double>& areas_;
     RoadNetwork& network_;
     int bits_;
     int shift_;
@@ -288,15 +453,33 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
                           const ProgressFn& progress) {
     CompileResult result;
     RoadNetwork network = number_road_nodes(data);
+    const std::vector<Feature> sea = sea_features(data);
+    const FeatureList features(data.features, sea);
+    std::vector<double> areas(features.size(), 0.0);
     Extent all;
-    for (const Feature& f : data.features) {
+    for (std::size_t k = 0; k < features.size(); ++k) {
+        const Feature& f = features[k];
         for (MapPoint p : f.points) {
             all.add(p);
+        }
+        if (f.geometry == Geometry::area) {
+            areas[k] = net_area(f);
         }
     }
     map::writer::MapInfo info = options.info;
     if (info.most_detailed_bits == 0) {
         info.most_detailed_bits = 29;  // the map is fit for the closest zoom steps
+    }
+    // The bounds are where the extract has data: what reaches out of its box
+    // (whole ways that cross the edge, a maritime boundary) is drawn but does
+    // not move the map's centre away from it.
+    if (!info.bounds && !all.empty()) {
+        const Extent shown = data.bounds && !intersection(all, *data.bounds).empty()
+                                 ? intersection(all, *data.bounds)
+                                 : all;
+        info.bounds = map::writer::MapBounds{
+            static_cast<std::int32_t>(shown.west), static_cast<std::int32_t>(shown.south),
+            static_cast<std::int32_t>(shown.east), static_cast<std::int32_t>(shown.north)};
     }
     const std::size_t finest_level = options.level_bits.size() - 1;
     // Every level's objects first: coarse levels that would stay empty are
@@ -306,7 +489,7 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
         if (progress) {
             progress("levels", l + 1);
         }
-        LevelBuilder builder(data, network, options.level_bits[l], l == finest_level);
+        LevelBuilder builder(features, areas, network, options.level_bits[l], l == finest_level);
         level_objects[l] = builder.build();
     }
     std::size_t first_level = 0;
@@ -330,11 +513,36 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
             while (cell < size) {
                 cell *= 2;
             }
-            std::vector<std::size_t> members(objects.size());
-            std::iota(members.begin(), members.end(), 0);
+            std::vector<std::size_t> areas_in_order;
+            std::vector<std::size_t> others;
+            for (std::size_t m = 0; m < objects.size(); ++m) {
+                (objects[m].object.kind == ObjectKind::polygon ? areas_in_order : others)
+                    .push_back(m);
+            }
+            std::stable_sort(
+                areas_in_order.begin(), areas_in_order.end(),
+                [&](std::size_t a, std::size_t b) { return drawn_before(objects[a], objects[b]); });
+            // The renderer draws the areas of every subdivision in file
+            // order: each size class is laid out on its own, so that across
+            // classes the larger always come first.
             std::vector<std::vector<std::size_t>> leaves;
-            split_cells(objects, std::move(members), all.west, all.south, cell,
-                        options.objects_per_subdivision, limit, std::int64_t{256} << shift, leaves);
+            auto lay_out = [&](std::vector<std::size_t> members) {
+                split_cells(objects, std::move(members), all.west, all.south, cell,
+                            options.objects_per_subdivision, limit, std::int64_t{256} << shift,
+                            leaves);
+            };
+            for (std::size_t a = 0; a < areas_in_order.size();) {
+                const int c = size_class(objects[areas_in_order[a]].area);
+                std::size_t b = a;
+                while (b < areas_in_order.size() &&
+                       size_class(objects[areas_in_order[b]].area) == c) {
+                    ++b;
+                }
+                lay_out({areas_in_order.begin() + static_cast<std::ptrdiff_t>(a),
+                         areas_in_order.begin() + static_cast<std::ptrdiff_t>(b)});
+                a = b;
+            }
+            lay_out(std::move(others));
             for (const auto& leaf : leaves) {
                 const std::uint32_t sub = writer.add_subdivision(level);
                 for (std::size_t m : leaf) {

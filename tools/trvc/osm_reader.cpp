@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "trvc/coastline.h"
 #include "trvc/labels.h"
 
 namespace tarvo::trvc {
@@ -36,12 +37,12 @@ std::string_view tag(const osmium::TagList& tags, const char* key) {
 
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
     for (const TagRule& rule : rules_for(geometry)) {
-        const std::string_view value = tag(tags, std::string(rule.key).c_str());
+        // The rules' keys are string literals, so they end in a zero.
+        const std::string_view value = tag(tags, rule.key.data());
         if (value.empty() || (!rule.value.empty() && value != rule.value)) {
             continue;
         }
-        if (!rule.also_key.empty() &&
-            tag(tags, std::string(rule.also_key).c_str()) != rule.also_value) {
+        if (!rule.also_key.empty() && tag(tags, rule.also_key.data()) != rule.also_value) {
             continue;
         }
         return &rule;
@@ -166,6 +167,9 @@ class FeatureHandler : public osmium::handler::Handler {
     void way(const osmium::Way& way) {
         tick("ways");
         const osmium::TagList& tags = way.tags();
+        if (tag(tags, "natural") == "coastline") {
+            add_coastline(way);
+        }
         const auto admin = admin_levels_.find(way.id());
         if (admin != admin_levels_.end()) {
             const BoundaryLine b = boundary_for_admin_level(admin->second);
@@ -195,13 +199,15 @@ class FeatureHandler : public osmium::handler::Handler {
             f.type = rule->type;
             f.coarsest_bits = rule->coarsest_bits;
             f.label = name;
-            for (const osmium::NodeRef& n : ring) {
-                if (n.location().valid()) {
-                    f.points.push_back(to_map(n.location()));
-                }
-            }
+            f.points = ring_points(ring);
             if (f.points.size() < 4) {
                 continue;
+            }
+            for (const osmium::InnerRing& inner : area.inner_rings(ring)) {
+                std::vector<MapPoint> hole = ring_points(inner);
+                if (hole.size() >= 4) {
+                    f.holes.push_back(std::move(hole));
+                }
             }
             if ((rule->flags & k_by_size) != 0) {
                 f.type = lake_type(square_km(f.points));
@@ -216,7 +222,34 @@ class FeatureHandler : public osmium::handler::Handler {
         }
     }
 
+    std::vector<CoastlineWay> coastline;
+
   private:
+    template <class Ring>
+    static std::vector<MapPoint> ring_points(const Ring& ring) {
+        std::vector<MapPoint> points;
+        for (const osmium::NodeRef& n : ring) {
+            if (n.location().valid()) {
+                points.push_back(to_map(n.location()));
+            }
+        }
+        return points;
+    }
+
+    void add_coastline(const osmium::Way& way) {
+        CoastlineWay c;
+        for (const osmium::NodeRef& n : way.nodes()) {
+            if (!n.location().valid()) {
+                return;
+            }
+            c.nodes.push_back(n.ref());
+            c.points.push_back(to_map(n.location()));
+        }
+        if (c.points.size() >= 2) {
+            coastline.push_back(std::move(c));
+        }
+    }
+
     void tick(const char* phase) {
         if (progress_ && (++seen_ & 0x3FFF) == 0) {
             progress_(phase, seen_);
@@ -353,7 +386,16 @@ bool read_osm(const std::string& path, SourceData& out, std::string& error,
                       areas.handler([&features](osmium::memory::Buffer&& buffer) {
                           osmium::apply(buffer, features);
                       }));
+        const osmium::Box box = reader.header().box();
         reader.close();
+        if (box.valid()) {
+            Extent bounds;
+            bounds.add(to_map(box.bottom_left()));
+            bounds.add(to_map(box.top_right()));
+            out.bounds = bounds;
+        }
+        out.coastline =
+            std::make_shared<const std::vector<CoastlineChain>>(join_coastline(features.coastline));
         out.incomplete_relations = 0;
         areas.for_each_incomplete_relation(
             [&out](const osmium::relations::RelationHandle&) { ++out.incomplete_relations; });

@@ -4,10 +4,13 @@
 // every feature that got a type, in map units, in the order of the input.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "map/writer/map_object.h"
+#include "trvc/extent.h"
 #include "trvc/tag_rules.h"
 
 namespace tarvo::trvc {
@@ -20,6 +23,8 @@ struct Feature {
     std::uint8_t coarsest_bits = 26;
     std::u16string label;
     std::vector<MapPoint> points;  // a closed ring repeats its first point at the end
+    // Areas: the inner rings (holes) of the outer ring `points`, each closed.
+    std::vector<std::vector<MapPoint>> holes;
     // Lines: the OpenStreetMap node of every vertex, and the way itself.
     std::vector<std::int64_t> nodes;
     std::int64_t way_id = 0;
@@ -34,10 +39,25 @@ struct SourceRestriction {
     bool only = false;  // only_*: every other exit is forbidden
 };
 
+// The coastline, drawn with the land on its left: ways joined end to start
+// as far as they go. A closed chain repeats its first point at its end.
+struct CoastlineChain {
+    std::vector<MapPoint> points;
+    bool closed = false;
+    Extent extent;
+};
+
 struct SourceData {
     std::vector<Feature> features;
     std::vector<SourceRestriction> restrictions;
     std::size_t incomplete_relations = 0;
+    // The extract's own bounding box (the file header's), when it has one:
+    // the map's bounds and its sea end there.
+    std::optional<Extent> bounds;
+    // Shared between the tiles of an atlas, which each make their own sea.
+    std::shared_ptr<const std::vector<CoastlineChain>> coastline;
+    // An atlas tile's square: its sea is made within it only.
+    std::optional<Extent> sea_cell;
 };
 
 // Degrees to map units (360/2^31 degree), rounded to the nearest unit.

@@ -21,6 +21,7 @@ enum RuleFlag : std::uint8_t {
     k_by_elevation = 32,  // peak: the height joins the label
 };
 
+// Keys are string literals: the reader hands them on as zero-terminated.
 struct TagRule {
     std::string_view key;
     std::string_view value;  // empty = any value

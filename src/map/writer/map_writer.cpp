@@ -544,6 +544,12 @@ WriteResult MapWriter::write() const {
     out[3] = 'V';
     put_u32(out, 4, info_.version);
     put_u32(out, 8, static_cast<std::uint32_t>(total));
+    if (info_.bounds) {
+        west = info_.bounds->west;
+        south = info_.bounds->south;
+        east = info_.bounds->east;
+        north = info_.bounds->north;
+    }
     if (west <= east) {
         put_u32(out, 16, static_cast<std::uint32_t>(west) * 2);
         put_u32(out, 20, static_cast<std::uint32_t>(south) * 2);

@@ -7,12 +7,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "map/writer/map_object.h"
 
 namespace tarvo::map::writer {
+
+// A rectangle in map units, edges included.
+struct MapBounds {
+    std::int32_t west = 0;
+    std::int32_t south = 0;
+    std::int32_t east = 0;
+    std::int32_t north = 0;
+};
 
 struct MapInfo {
     std::u16string title;      // at most 32 characters are kept
@@ -27,6 +36,8 @@ struct MapInfo {
     // for; 0 = the finest level's bits and the coarsest level's bits.
     std::uint16_t most_detailed_bits = 0;
     std::uint16_t least_detailed_bits = 0;
+    // The bounds the header announces; none = the extent of every vertex.
+    std::optional<MapBounds> bounds;
 };
 
 struct WriterOptions {
