@@ -33,7 +33,9 @@ class GpsProtocol {
 };
 
 struct ProtocolType {
-    using Factory = std::unique_ptr<GpsProtocol> (*)();
+    // A new handler whose time rules go by `ticks` (the system's tick count
+    // when null).
+    using Factory = std::unique_ptr<GpsProtocol> (*)(TickSource ticks);
 
     Factory create = nullptr;
     std::u16string_view key;  // "Enable_Protocol_%s"

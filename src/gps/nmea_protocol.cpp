@@ -5,10 +5,11 @@
 
 namespace tarvo::gps {
 
-NmeaProtocol::NmeaProtocol(std::uint32_t baudRate) : NmeaProtocol(baudRate, gps_state()) {}
+NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, TickSource ticks)
+    : NmeaProtocol(baudRate, gps_state(), ticks) {}
 
-NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target)
-    : baudRate_(baudRate), parser_(target) {}
+NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target, TickSource ticks)
+    : baudRate_(baudRate), parser_(target, ticks) {}
 
 void NmeaProtocol::open() {
     if (port != nullptr) {

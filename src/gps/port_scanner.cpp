@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::uint32_t k_poll_ms = 20;
 constexpr std::uint32_t k_lost_pause_ms = 2000;
+constexpr std::uint32_t k_retry_ms = 1000;
 constexpr std::uint32_t k_stop_wait_ms = 2000;
 constexpr std::uint32_t k_watch_interval_ms = 2000;
 constexpr std::size_t k_block_size = 4096;
@@ -57,11 +58,22 @@ struct Scanner {
     std::thread watchThread;
     std::mutex watchFolderMutex;
     std::string watchFolder = "/dev";
+    std::atomic<platform::WaitClock*> clock{nullptr};
 };
 
 Scanner& scanner() {
     static detail::NeverDestroyed<Scanner> instance;
     return instance.get();
+}
+
+platform::WaitClock& scan_clock() {
+    platform::WaitClock* clock = scanner().clock.load();
+    return clock != nullptr ? *clock : platform::system_wait_clock();
+}
+
+// True when the stop event was set within `timeout_ms` of the scan clock.
+bool wait_for_stop(std::uint32_t timeout_ms) {
+    return scan_clock().wait(scanner().stopEvent, nullptr, timeout_ms) == 0;
 }
 
 void show_no_connection() {
@@ -83,7 +95,7 @@ ReadLoopResult lose_receiver(GpsProtocol& handler, std::uint32_t text) {
     s.foundEvent.reset();
     gps_state().setStatus(text);
     show_no_connection();
-    s.stopEvent.wait(k_lost_pause_ms);
+    wait_for_stop(k_lost_pause_ms);
     handler.close();
     return loop_data_failed;
 }
@@ -101,8 +113,7 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
     bool searching = true;
     for (;;) {
         const bool event =
-            searching ? platform::EventFlag::wait_any(s.stopEvent, s.foundEvent, k_poll_ms) >= 0
-                      : s.stopEvent.wait(k_poll_ms);
+            scan_clock().wait(s.stopEvent, searching ? &s.foundEvent : nullptr, k_poll_ms) >= 0;
         if (event) {
             handler.close();
             return loop_stopped;
@@ -163,7 +174,7 @@ WorkerResult port_worker(int com) {
                 continue;
             }
             any_enabled = true;
-            std::unique_ptr<GpsProtocol> handler = type->create();
+            std::unique_ptr<GpsProtocol> handler = type->create(scan_clock().ticks());
             const ReadLoopResult result = read_loop(*handler, *type, port, com);
             handler.reset();
             if (result == loop_stopped) {
@@ -174,7 +185,7 @@ WorkerResult port_worker(int com) {
         }
         if (!leave && !any_enabled && !s.stopping.load()) {
             gps_state().setStatus(text_protocols_disabled);
-            s.stopEvent.wait(1000);
+            wait_for_stop(k_retry_ms);
         }
     }
     gpsLog(u"%s closed", port_name);
@@ -237,7 +248,7 @@ void watch_thread(std::uint32_t generation, platform::DeviceWatch watch) {
                 startReader(com);
             }
         }
-        if (s.stopEvent.wait(k_watch_interval_ms)) {
+        if (wait_for_stop(k_watch_interval_ms)) {
             break;
         }
     }
@@ -403,6 +414,10 @@ void toggleScanning() {
             startScanning();
         }
     }
+}
+
+void setScanClock(platform::WaitClock* clock) {
+    scanner().clock.store(clock);
 }
 
 void setDeviceWatchFolder(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/wait_clock.h"
 
 namespace tarvo::gps {
 
@@ -50,5 +51,11 @@ void toggleScanning();
 
 // The folder the device watch observes ("/dev"); tests point it elsewhere.
 void setDeviceWatchFolder(const std::string& folder);
+
+// The clock that the readers, their protocols and the device watch go by:
+// the system's when null. Tests give one that they move forward, so that the
+// 5 s of silence or the 2 s pause after a loss pass at once. Set it while
+// scanning is stopped.
+void setScanClock(platform::WaitClock* clock);
 
 }  // namespace tarvo::gps

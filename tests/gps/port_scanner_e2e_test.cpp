@@ -32,6 +32,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "skipping_clock.h"
 
 namespace tarvo::gps {
 namespace {
@@ -116,7 +117,7 @@ class FaultyProtocol final : public GpsProtocol {
     void close() override {}
     FeedResult feed(const std::uint8_t*, std::size_t) override { return FeedResult::waiting; }
 };
-std::unique_ptr<GpsProtocol> make_faulty() {
+std::unique_ptr<GpsProtocol> make_faulty(TickSource) {
     return std::make_unique<FaultyProtocol>();
 }
 ProtocolType faulty_entry;
@@ -157,9 +158,11 @@ class PortScannerTest : public ::testing::Test {
         }
         settings::set_bool(u"LogCOMPorts", true);
         setDeviceWatchFolder(home.root().string());
+        setScanClock(&clock);
     }
     void TearDown() override {
         stopScanning();
+        setScanClock(nullptr);
         gps_state().setStatusIcon(nullptr);
         gps_state().setNoticeSink(nullptr);
         for (int com = 1; com <= k_max_readers; ++com) {
@@ -190,8 +193,19 @@ class PortScannerTest : public ::testing::Test {
         return home.log_text().find(text) != std::string::npos;
     }
 
+    // How many times the receiver log holds `text`.
+    int log_count(const std::string& text) const {
+        const std::string log = home.log_text();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
     test::TestHome home;
     Observer observer;
+    test::SkippingClock clock;
 };
 
 TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
@@ -238,16 +252,17 @@ TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsS
 
     receiver.stop_talking();
     receiver.unplug();
-    const auto unplugged = Clock::now();
-    ASSERT_TRUE(wait_for([] { return status() == "Не обнаружено данных."; }, 8s)) << status();
-    const auto after =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - unplugged);
-    EXPECT_GE(after.count(), 4500);
-    EXPECT_LE(after.count(), 6500);
+    // Four seconds of silence are not yet a loss; a little over five are.
+    clock.skip(4000);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(status(), "NMEA-0183 через COM1");
+    clock.skip(1100);
+    ASSERT_TRUE(wait_for([] { return status() == "Не обнаружено данных."; }, 2s)) << status();
     EXPECT_EQ(observer.icon_calls().back(), -1);
 
     // After the pause the same port is searched again, and only that one.
-    ASSERT_TRUE(wait_for([] { return status() == "Поиск данных - NMEA-0183..."; }, 4s)) << status();
+    ASSERT_TRUE(clock.skip_until([] { return status() == "Поиск данных - NMEA-0183..."; }))
+        << status();
     const std::string log = home.log_text();
     EXPECT_NE(log.find("No position info reported."), std::string::npos);
     const auto first_com4_open = log.find("> COM4: open");
@@ -264,7 +279,10 @@ TEST_F(PortScannerTest, AllProtocolsDisabled) {
     receiver.start_talking();
     startScanning();
     EXPECT_TRUE(wait_for([] { return status() == "Все протоколы отключены."; }, 3s)) << status();
-    std::this_thread::sleep_for(1200ms);  // retried every second, still nothing
+    // Retried every second, and still nothing to try.
+    const int shown = log_count("STATUS: Все протоколы отключены.");
+    ASSERT_TRUE(clock.skip_until(
+        [&] { return log_count("STATUS: Все протоколы отключены.") >= shown + 2; }, 500));
     EXPECT_EQ(status(), "Все протоколы отключены.");
     EXPECT_FALSE(log_has("Поиск данных"));
 }
@@ -290,7 +308,8 @@ TEST_F(PortScannerTest, ByDefaultNoHandlerAt9600IsCreated) {
     bind(1, silent.path());
     startScanning();
     // One whole pass over the list: the 4800 attempt gives up after 5 s.
-    ASSERT_TRUE(wait_for([&] { return log_has("No position info reported."); }, 8s));
+    ASSERT_TRUE(wait_for([&] { return log_has("STATUS: Поиск данных"); }, 2s));
+    ASSERT_TRUE(clock.skip_until([&] { return log_has("No position info reported."); }, 500));
     ASSERT_TRUE(wait_for(
         [&] {
             const std::string log = home.log_text();
@@ -332,7 +351,9 @@ TEST_F(PortScannerTest, PortThatAppearsLaterGetsAReader) {
 
     receiver.start_talking();
     std::filesystem::create_symlink(receiver.path(), node);
-    EXPECT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM5"; }, 6s)) << status();
+    // The watch looks every 2 s.
+    EXPECT_TRUE(clock.skip_until([] { return status() == "NMEA-0183 через COM5"; }, 500))
+        << status();
     EXPECT_TRUE(log_has("> attached COM5:\r\n"));
 }
 
