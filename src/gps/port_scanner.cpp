@@ -105,7 +105,9 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
     Scanner& s = scanner();
     const std::u16string name = type.displayName();
     gps_state().setStatus(text_searching, name);
-    port.purge();
+    if (!port.purge()) {
+        gpsLog(u"%s purge failed (%d)", platform::SerialPort::port_name(com), port.error());
+    }
     handler.port = &port;
     handler.open();
 

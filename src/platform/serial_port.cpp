@@ -77,6 +77,15 @@ std::int64_t total_time_left(std::uint32_t multiplier, std::uint32_t constant, s
     return std::max<std::int64_t>(total - (now_ms() - start), 0);
 }
 
+// tcsetattr succeeds when any of the changes took, so the settings are read
+// back.
+bool is_raw(int fd) {
+    termios tio{};
+    return ::tcgetattr(fd, &tio) == 0 && (tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           (tio.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON)) == 0 &&
+           (tio.c_oflag & OPOST) == 0;
+}
+
 }  // namespace
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
@@ -140,7 +149,19 @@ SerialPort SerialPort::open_path(const std::string& path) {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &tio);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        port.error_ = errno;
+        ::close(fd);
+        return port;
+    }
+    // A port whose line discipline would still cook the bytes (its settings
+    // locked, say) would hand the parser something else than the receiver
+    // sent: it is not a port this program can use.
+    if (!is_raw(fd)) {
+        port.error_ = EIO;
+        ::close(fd);
+        return port;
+    }
     port.fd_ = fd;
     return port;
 }
@@ -209,6 +230,12 @@ bool SerialPort::set_line_settings(const LineSettings& s) {
     }
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0) {
         error_ = errno;
+        return false;
+    }
+    const std::optional<LineSettings> now = line_settings();
+    if (!now || now->baud != s.baud || now->data_bits != s.data_bits || now->parity != s.parity ||
+        now->stop_bits != s.stop_bits) {
+        error_ = EIO;  // some of the changes did not take
         return false;
     }
     return true;

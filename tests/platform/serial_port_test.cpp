@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +57,11 @@ class PseudoPort {
         }
     }
     const std::string& path() const { return path_; }
+    // Locks the terminal's settings named by the bits of `locked` to their
+    // values of now; false when the process may not (it needs CAP_SYS_ADMIN).
+    bool lock_settings(const termios& locked) {
+        return ::ioctl(master_, TIOCSLCKTRMIOS, &locked) == 0;
+    }
 
   private:
     std::string variable() const { return "TARVO_COM" + std::to_string(com_); }
@@ -158,6 +165,35 @@ TEST(SerialPort, UnboundOrMissingPortsFailWithTheirError) {
     const SerialPort not_a_tty = SerialPort::open_path("/dev/null");
     EXPECT_FALSE(not_a_tty.is_open());
     EXPECT_EQ(not_a_tty.error(), ENOTTY);
+}
+
+// tcsetattr answers success when any of the changes took: a terminal whose
+// line discipline stays cooked is not a port, and settings that did not take
+// are a failure.
+TEST(SerialPort, SettingsThatDoNotTakeAreFailures) {
+    PseudoPort cooked(10);
+    termios lock{};
+    lock.c_lflag = ICANON | ECHO;
+    if (!cooked.lock_settings(lock)) {
+        GTEST_SKIP() << "locking a terminal's settings needs CAP_SYS_ADMIN";
+    }
+    const SerialPort refused = SerialPort::open(10);
+    EXPECT_FALSE(refused.is_open());
+    EXPECT_EQ(refused.error(), EIO);
+
+    PseudoPort fixed_speed(11);
+    SerialPort port = SerialPort::open(11);
+    ASSERT_TRUE(port.is_open()) << std::strerror(port.error());
+    LineSettings line;
+    line.baud = 9600;
+    ASSERT_TRUE(port.set_line_settings(line));
+    lock = {};
+    lock.c_cflag = CBAUD;
+    ASSERT_TRUE(fixed_speed.lock_settings(lock));
+    line.baud = 4800;
+    EXPECT_FALSE(port.set_line_settings(line));
+    EXPECT_EQ(port.error(), EIO);
+    EXPECT_EQ(port.line_settings()->baud, 9600u);
 }
 
 TEST(SerialPort, AReceiverThatGoesAwayLeavesNothingWaiting) {
