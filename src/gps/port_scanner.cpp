@@ -202,15 +202,17 @@ void report_fault(std::u16string_view report, std::uintptr_t com) {
         platform::format(platform::load_string(text_reader_fault), static_cast<int>(com), report));
 }
 
+// The reader was counted in `activeReaders` before its thread began.
 void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
     Scanner& s = scanner();
-    s.activeReaders.increment();
     // Linux does not let an ordinary process raise a thread above normal
     // priority; the 20 ms polls keep the port drained all the same.
     const int result = faults::guard_reader(
         com, [com] { return static_cast<int>(port_worker(com)); }, report_fault);
     if (s.activeReaders.decrement() == 0) {
-        if (result == worker_open_failed) {
+        // Readers that end because the search stops leave the status to the
+        // stop: the port that happened to end last says nothing of the rest.
+        if (result == worker_open_failed && !s.stopping.load()) {
             gps_state().setStatus(text_no_port_opened);
         }
         show_no_connection();
@@ -328,6 +330,41 @@ bool isPortEnabled(int port) {
         port, platform::RegistryKey::open(platform::Hive::local_machine, u"Drivers\\BuiltIn"));
 }
 
+namespace {
+
+// The ports first ... last that may get a reader now, in their order.
+std::vector<int> ports_to_start(Scanner& s, int first, int last) {
+    std::vector<int> ports;
+    for (int port = first; port <= last; ++port) {
+        if (s.readerCount.value() + static_cast<int>(ports.size()) < k_max_readers &&
+            isPortEnabled(port)) {
+            ports.push_back(port);
+        }
+    }
+    return ports;
+}
+
+// Every reader is counted before any of them begins: a reader of a missing
+// port that ends at once must not take itself for the last one while the
+// others are still being started, or "no port could be opened" flashes up.
+void start_readers(Scanner& s, const std::vector<int>& ports) {
+    s.activeReaders.add(static_cast<std::int32_t>(ports.size()));
+    for (const int port : ports) {
+        auto done = std::make_shared<platform::EventFlag>();
+        try {
+            s.readerHandles.push_back({std::thread(reader_thread, port, done), done});
+            s.readerCount.increment();
+        } catch (const std::exception&) {
+            // No thread to be had: the port is not searched.
+            if (s.activeReaders.decrement() == 0) {
+                show_no_connection();
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void startReader(int port) {
     Scanner& s = scanner();
     const std::lock_guard<std::mutex> hold(s.readersMutex);
@@ -335,12 +372,7 @@ void startReader(int port) {
         return;
     }
     reap_finished_readers(s);
-    if (s.readerCount.value() >= k_max_readers || !isPortEnabled(port)) {
-        return;
-    }
-    auto done = std::make_shared<platform::EventFlag>();
-    s.readerHandles.push_back({std::thread(reader_thread, port, done), done});
-    s.readerCount.increment();
+    start_readers(s, ports_to_start(s, port, port));
 }
 
 void startScanning() {
@@ -351,8 +383,9 @@ void startScanning() {
     s.activeReaders.store(0);
     const std::uint32_t generation = s.generation.fetch_add(1) + 1;
     s.stopping.store(false);
-    for (int port = 1; port <= k_max_readers; ++port) {
-        startReader(port);
+    {
+        const std::lock_guard<std::mutex> hold(s.readersMutex);
+        start_readers(s, ports_to_start(s, 1, k_max_readers));
     }
     std::string folder;
     {

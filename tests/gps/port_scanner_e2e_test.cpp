@@ -371,6 +371,24 @@ TEST_F(PortScannerTest, ReadersEndingWhileOthersStartAreReapedSafely) {
     EXPECT_FALSE(isScanning());
 }
 
+// The readers of missing ports end at once, often before the reader of the
+// last port has begun: the count of running readers must already hold it,
+// or "no port could be opened" flashes up at every start.
+TEST_F(PortScannerTest, NoPortOpenedIsNotShownWhileAPortIsStillStarting) {
+    PtyReceiver receiver;
+    ASSERT_TRUE(receiver.ok());
+    for (int com = 1; com < k_max_readers; ++com) {
+        bind(com, (home.root() / ("missing" + std::to_string(com))).string());
+    }
+    bind(k_max_readers, receiver.path());
+    for (int round = 0; round < 30; ++round) {
+        startScanning();
+        ASSERT_TRUE(wait_for([&] { return log_count("> COM19: open") > round; }, 2s));
+        stopScanning();
+    }
+    EXPECT_FALSE(log_has("STATUS: Не удалось открыть ни одного COM-порта.")) << home.log_text();
+}
+
 TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {
     ASSERT_TRUE(faulty_registered);
     PtyReceiver faulty_port;
