@@ -14,20 +14,34 @@ namespace tarvo::platform {
 
 namespace {
 
-// Each kind of device owns a fixed range of COM numbers.
+// Each kind of device owns a fixed range of COM numbers. The Bluetooth and
+// infrared drivers are built in whether or not a device is there, as on the
+// device, so their numbers have driver keys even while nothing is bound or
+// paired: that is what keeps them out of the search until the user enables
+// them.
 struct DeviceRange {
     const char* prefix;  // device name without its number
     int first_com;
     int count;
+    bool always_listed;
 };
 
 constexpr std::array<DeviceRange, 5> k_ranges = {{
-    {"ttyUSB", 1, 6},
-    {"ttyACM", 7, 4},
-    {"rfcomm", 11, 4},
-    {"ttyS", 15, 4},
-    {"ircomm", 19, 1},
+    {"ttyUSB", 1, 6, false},
+    {"ttyACM", 7, 4, false},
+    {"rfcomm", 11, 4, true},
+    {"ttyS", 15, 4, false},
+    {"ircomm", 19, 1, true},
 }};
+
+const DeviceRange* range_of(int com) {
+    for (const DeviceRange& r : k_ranges) {
+        if (com >= r.first_com && com < r.first_com + r.count) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
 
 std::string bound_path(int com) {
     const std::string name = "TARVO_COM" + std::to_string(com);
@@ -45,12 +59,9 @@ bool bound_elsewhere(const std::string& path) {
 }
 
 std::string automatic_path(int com) {
-    for (const DeviceRange& r : k_ranges) {
-        if (com >= r.first_com && com < r.first_com + r.count) {
-            return std::string("/dev/") + r.prefix + std::to_string(com - r.first_com);
-        }
-    }
-    return {};
+    const DeviceRange* r = range_of(com);
+    return r ? std::string("/dev/") + r->prefix + std::to_string(com - r->first_com)
+             : std::string();
 }
 
 std::string read_line(const std::string& file) {
@@ -103,7 +114,10 @@ std::string friendly_name(const std::string& name) {
     return name;
 }
 
-SerialDevice describe(int com, const std::string& path) {
+// A number bound through the environment is the user's own choice of
+// device: its key never carries the Bluetooth or infrared marks, so it is
+// searched by default whatever kind of device it names.
+SerialDevice describe(int com, const std::string& path, bool bound) {
     const std::string name = device_name(path);
     SerialDevice d;
     d.com = com;
@@ -111,9 +125,11 @@ SerialDevice describe(int com, const std::string& path) {
     d.key_name = from_utf8("Serial" + std::to_string(com));
     d.friendly_name = from_utf8(friendly_name(name));
     if (name.rfind("rfcomm", 0) == 0) {
-        d.dll = u"BtCeIf.dll";
+        d.dll = bound ? u"rfcomm.dll" : u"BtCeIf.dll";
     } else if (name.rfind("ircomm", 0) == 0) {
-        d.key_name = u"IrCOMM";
+        if (!bound) {
+            d.key_name = u"IrCOMM";
+        }
         d.dll = u"ircomm.dll";
     } else {
         const std::string driver = kernel_driver(name);
@@ -149,10 +165,13 @@ std::vector<SerialDevice> serial_devices() {
     for (int com = 1; com <= k_max_com_port; ++com) {
         const std::string path = com_device_path(com);
         const bool bound = !bound_path(com).empty();
-        if (path.empty() || !is_char_device(path) || (!bound && !has_hardware(device_name(path)))) {
-            continue;
+        const DeviceRange* range = range_of(com);
+        const bool listed_anyway = !bound && !path.empty() && range && range->always_listed;
+        const bool present =
+            !path.empty() && is_char_device(path) && (bound || has_hardware(device_name(path)));
+        if (present || listed_anyway) {
+            devices.push_back(describe(com, path, bound));
         }
-        devices.push_back(describe(com, path));
     }
     return devices;
 }

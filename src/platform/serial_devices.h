@@ -9,6 +9,8 @@
 //   COM15-18 /dev/ttyS0-3 (only ports with hardware behind them),
 //   COM19 /dev/ircomm0 (infrared).
 // A number bound through the environment is never assigned automatically.
+// The Bluetooth and infrared numbers are listed whether or not their device
+// is there, as built-in drivers are; a bound number never counts as one.
 
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ struct SerialDevice {
     std::u16string friendly_name;
 };
 
-// The devices present now, in COM order.
+// The devices present now and the unbound Bluetooth and infrared numbers,
+// in COM order: what the driver keys describe.
 std::vector<SerialDevice> serial_devices();
 
 // The device path of COM<n>, empty when nothing is bound to it.

@@ -7,9 +7,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/serial_devices.h"
@@ -224,6 +226,41 @@ TEST(SerialDevices, FixedRangesAndEnvironmentBindings) {
     ::unsetenv("TARVO_COM2");
     EXPECT_EQ(com_number_of("/dev/ttyACM1"), 8);
     EXPECT_EQ(com_number_of("/dev/tty0"), 0);
+}
+
+// Built-in Bluetooth and infrared drivers have keys whether or not a device
+// is there; a number the user bound is an ordinary port whatever it names.
+TEST(SerialDevices, BluetoothAndInfraredNumbersAreListedEvenWhenAbsent) {
+    PseudoPort bound(13);
+    ::setenv("TARVO_COM14", "/dev/rfcomm3", 1);
+    struct Expected {
+        int com;
+        const char16_t* key_name;
+        const char16_t* dll;
+    };
+    const Expected expected[] = {{11, u"Serial11", u"BtCeIf.dll"},
+                                 {12, u"Serial12", u"BtCeIf.dll"},
+                                 {13, u"Serial13", nullptr},
+                                 {14, u"Serial14", u"rfcomm.dll"},
+                                 {19, u"IrCOMM", u"ircomm.dll"}};
+    const std::vector<SerialDevice> devices = serial_devices();
+    for (const Expected& e : expected) {
+        const auto d = std::find_if(devices.begin(), devices.end(),
+                                    [&](const SerialDevice& d) { return d.com == e.com; });
+        if (e.com == 14) {
+            // Bound, but nothing at the path: no key, so the port is searched.
+            EXPECT_EQ(d, devices.end());
+            continue;
+        }
+        ASSERT_NE(d, devices.end()) << "COM" << e.com;
+        EXPECT_EQ(d->key_name, e.key_name) << "COM" << e.com;
+        if (e.dll != nullptr) {
+            EXPECT_EQ(d->dll, e.dll) << "COM" << e.com;
+        } else {
+            EXPECT_NE(d->dll, u"BtCeIf.dll");
+        }
+    }
+    ::unsetenv("TARVO_COM14");
 }
 
 TEST(SerialDevices, BoundPseudoTerminalsAreListed) {
