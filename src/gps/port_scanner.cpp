@@ -40,9 +40,19 @@ constexpr std::size_t k_block_size = 4096;
 enum WorkerResult : int { worker_done = 0, worker_open_failed = 1, worker_fault = 2 };
 enum ReadLoopResult : int { loop_data_failed = 0, loop_stopped = 1 };
 
+// What a reader thread shares with those who started it.
+struct ReaderLink {
+    explicit ReaderLink(int port) : com(port) {}
+    const int com;
+    platform::EventFlag done;
+    // The device watch saw the port's device go or come: the reader looks
+    // at its handle at once instead of at the end of the attempt.
+    std::atomic<bool> deviceNews{false};
+};
+
 struct Reader {
     std::thread thread;
-    std::shared_ptr<platform::EventFlag> done;
+    std::shared_ptr<ReaderLink> link;
 };
 
 // What the reader threads share.
@@ -101,14 +111,19 @@ ReadLoopResult lose_receiver(GpsProtocol& handler, std::uint32_t text) {
 }
 
 ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platform::SerialPort& port,
-                         int com) {
+                         ReaderLink& link) {
     Scanner& s = scanner();
+    const int com = link.com;
     const std::u16string name = type.displayName();
     gps_state().setStatus(text_searching, name);
-    if (!port.purge()) {
-        gpsLog(u"%s purge failed (%d)", platform::SerialPort::port_name(com), port.error());
+    // A port whose device is away has nothing to configure; the attempt
+    // reads nothing and ends as for a silent receiver.
+    if (port.is_open()) {
+        if (!port.purge()) {
+            gpsLog(u"%s purge failed (%d)", platform::SerialPort::port_name(com), port.error());
+        }
+        handler.port = &port;
     }
-    handler.port = &port;
     handler.open();
 
     std::array<std::uint8_t, k_block_size> block;
@@ -119,6 +134,15 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
         if (event) {
             handler.close();
             return loop_stopped;
+        }
+        // The watch saw the device go (or come back while this attempt
+        // reads a dead handle): the receiver is lost now, not after 5 s.
+        if (link.deviceNews.exchange(false) && port.device_gone()) {
+            if (!searching) {
+                return lose_receiver(handler, text_no_data);
+            }
+            handler.close();
+            return loop_data_failed;
         }
         // A port whose device has gone reads as silent: the data clock
         // then runs out as it does for a receiver that stopped talking.
@@ -158,8 +182,26 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
     }
 }
 
-WorkerResult port_worker(int com) {
+// A port whose device went away is opened again before the next attempt,
+// so a receiver that is plugged back in (under the same bound path, or the
+// same node) is found again without the search being restarted.
+void reopen_if_gone(platform::SerialPort& port, const std::u16string& port_name) {
+    if (!port.device_gone()) {
+        return;
+    }
+    if (port.is_open()) {
+        gpsLog(u"%s closed", port_name);
+    }
+    if (port.reopen()) {
+        gpsLog(u"%s open", port_name);
+    } else {
+        gpsLog(u"%s failed (%d)", port_name, port.error());
+    }
+}
+
+WorkerResult port_worker(ReaderLink& link) {
     Scanner& s = scanner();
+    const int com = link.com;
     const std::u16string port_name = platform::SerialPort::port_name(com);
     platform::SerialPort port = platform::SerialPort::open(com);
     if (!port.is_open()) {
@@ -176,8 +218,9 @@ WorkerResult port_worker(int com) {
                 continue;
             }
             any_enabled = true;
+            reopen_if_gone(port, port_name);
             std::unique_ptr<GpsProtocol> handler = type->create(scan_clock().ticks());
-            const ReadLoopResult result = read_loop(*handler, *type, port, com);
+            const ReadLoopResult result = read_loop(*handler, *type, port, link);
             handler.reset();
             if (result == loop_stopped) {
                 leave = true;
@@ -203,12 +246,13 @@ void report_fault(std::u16string_view report, std::uintptr_t com) {
 }
 
 // The reader was counted in `activeReaders` before its thread began.
-void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
+void reader_thread(std::shared_ptr<ReaderLink> link) {
     Scanner& s = scanner();
     // Linux does not let an ordinary process raise a thread above normal
     // priority; the 20 ms polls keep the port drained all the same.
     const int result = faults::guard_reader(
-        com, [com] { return static_cast<int>(port_worker(com)); }, report_fault);
+        static_cast<std::uintptr_t>(link->com),
+        [&link] { return static_cast<int>(port_worker(*link)); }, report_fault);
     if (s.activeReaders.decrement() == 0) {
         // Readers that end because the search stops leave the status to the
         // stop: the port that happened to end last says nothing of the rest.
@@ -217,7 +261,7 @@ void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
         }
         show_no_connection();
     }
-    done->set();
+    link->done.set();
 }
 
 // Readers that have ended give their place back, so that devices plugged in
@@ -226,7 +270,7 @@ void reap_finished_readers(Scanner& s) {
     // A reader may end at any moment, so "finished" is decided once, by the
     // join: asking again could drop a thread that ended in between unjoined.
     for (Reader& r : s.readerHandles) {
-        if (r.thread.joinable() && r.done->is_set()) {
+        if (r.thread.joinable() && r.link->done.is_set()) {
             r.thread.join();
         }
     }
@@ -237,19 +281,33 @@ void reap_finished_readers(Scanner& s) {
     }
 }
 
+// The running reader of `com`, told that its device went or came; false
+// when the port has no reader running.
+bool tell_reader(Scanner& s, int com) {
+    for (const Reader& r : s.readerHandles) {
+        if (r.link->com == com && !r.link->done.is_set()) {
+            r.link->deviceNews.store(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 void watch_thread(std::uint32_t generation, platform::DeviceWatch watch) {
     Scanner& s = scanner();
     const auto current = [&] { return !s.stopping.load() && s.generation.load() == generation; };
     while (current()) {
         for (const platform::DeviceChange& change : watch.take_changes()) {
-            const int com = platform::com_number_of(change.path);
-            if (com == 0) {
+            if (change.com == 0) {
                 continue;
             }
             gpsLog(u"%s %s", change.attached ? u"attached" : u"detached",
-                   platform::SerialPort::port_name(com));
+                   platform::SerialPort::port_name(change.com));
             if (change.attached) {
-                startReader(com);
+                startReader(change.com);
+            } else {
+                const std::lock_guard<std::mutex> hold(s.readersMutex);
+                tell_reader(s, change.com);
             }
         }
         if (wait_for_stop(k_watch_interval_ms)) {
@@ -350,9 +408,9 @@ std::vector<int> ports_to_start(Scanner& s, int first, int last) {
 void start_readers(Scanner& s, const std::vector<int>& ports) {
     s.activeReaders.add(static_cast<std::int32_t>(ports.size()));
     for (const int port : ports) {
-        auto done = std::make_shared<platform::EventFlag>();
+        auto link = std::make_shared<ReaderLink>(port);
         try {
-            s.readerHandles.push_back({std::thread(reader_thread, port, done), done});
+            s.readerHandles.push_back({std::thread(reader_thread, link), link});
             s.readerCount.increment();
         } catch (const std::exception&) {
             // No thread to be had: the port is not searched.
@@ -372,6 +430,11 @@ void startReader(int port) {
         return;
     }
     reap_finished_readers(s);
+    // One reader per port: a port whose reader still runs (its device went
+    // and came back) has that reader open it again.
+    if (tell_reader(s, port)) {
+        return;
+    }
     start_readers(s, ports_to_start(s, port, port));
 }
 
@@ -414,7 +477,7 @@ void stopScanning() {
     for (Reader& r : readers) {
         const std::uint32_t spent = platform::tick_count() - start;
         const std::uint32_t left = spent < k_stop_wait_ms ? k_stop_wait_ms - spent : 0;
-        if (r.done->wait(left)) {
+        if (r.link->done.wait(left)) {
             r.thread.join();
         } else {
             r.thread.detach();  // not waited for further

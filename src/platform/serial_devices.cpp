@@ -1,5 +1,7 @@
 #include "platform/serial_devices.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,9 +51,12 @@ std::string bound_path(int com) {
     return v ? std::string(v) : std::string();
 }
 
+// A device reached through a bound link is bound too: it gets no second
+// number of its own range.
 bool bound_elsewhere(const std::string& path) {
     for (int com = 1; com <= k_max_com_port; ++com) {
-        if (bound_path(com) == path) {
+        const std::string bound = bound_path(com);
+        if (!bound.empty() && (bound == path || resolved_device(bound) == path)) {
             return true;
         }
     }
@@ -157,7 +162,34 @@ int com_number_of(const std::string& path) {
             return com;
         }
     }
+    const std::string device = resolved_device(path);
+    for (int com = 1; com <= k_max_com_port && !device.empty(); ++com) {
+        if (resolved_device(com_device_path(com)) == device) {
+            return com;
+        }
+    }
     return 0;
+}
+
+std::vector<PortBinding> bound_ports() {
+    std::vector<PortBinding> bindings;
+    for (int com = 1; com <= k_max_com_port; ++com) {
+        if (std::string target = bound_path(com); !target.empty()) {
+            bindings.push_back({com, std::move(target)});
+        }
+    }
+    return bindings;
+}
+
+std::string resolved_device(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr || !is_char_device(resolved)) {
+        return {};
+    }
+    return resolved;
 }
 
 std::vector<SerialDevice> serial_devices() {

@@ -34,7 +34,22 @@ std::vector<SerialDevice> serial_devices();
 // The device path of COM<n>, empty when nothing is bound to it.
 std::string com_device_path(int com);
 
-// The COM number of a device path, 0 when it has none.
+// The COM number of a device path, 0 when it has none. Paths are matched as
+// given and by the device they lead to, so a device reached through a
+// symbolic link (/dev/serial/by-id/...) answers to the number it is bound to.
 int com_number_of(const std::string& path);
+
+// A number bound through the environment and what it is bound to.
+struct PortBinding {
+    int com = 0;
+    std::string target;  // a device path, or "gpsd://HOST:PORT"
+};
+
+// The numbers bound through TARVO_COM<n>, in COM order.
+std::vector<PortBinding> bound_ports();
+
+// The character device that `path` leads to now, symbolic links followed;
+// empty when there is none.
+std::string resolved_device(const std::string& path);
 
 }  // namespace tarvo::platform

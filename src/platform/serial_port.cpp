@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -92,6 +93,10 @@ SerialPort::SerialPort(SerialPort&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       error_(std::exchange(other.error_, 0)),
       com_(std::exchange(other.com_, 0)),
+      hung_up_(std::exchange(other.hung_up_, false)),
+      path_(std::move(other.path_)),
+      device_(other.device_),
+      inode_(other.inode_),
       timeouts_(other.timeouts_) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
@@ -100,6 +105,10 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         error_ = std::exchange(other.error_, 0);
         com_ = std::exchange(other.com_, 0);
+        hung_up_ = std::exchange(other.hung_up_, false);
+        path_ = std::move(other.path_);
+        device_ = other.device_;
+        inode_ = other.inode_;
         timeouts_ = other.timeouts_;
     }
     return *this;
@@ -127,6 +136,7 @@ SerialPort SerialPort::open(int com) {
 
 SerialPort SerialPort::open_path(const std::string& path) {
     SerialPort port;
+    port.path_ = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         port.error_ = errno;
@@ -161,6 +171,11 @@ SerialPort SerialPort::open_path(const std::string& path) {
         port.error_ = EIO;
         ::close(fd);
         return port;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0) {
+        port.device_ = opened.st_rdev;
+        port.inode_ = opened.st_ino;
     }
     port.fd_ = fd;
     return port;
@@ -257,7 +272,7 @@ bool SerialPort::set_queue_sizes(std::uint32_t, std::uint32_t) {
 std::optional<std::size_t> SerialPort::bytes_waiting() {
     int n = 0;
     if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) {
-        error_ = fd_ < 0 ? EBADF : errno;
+        note_failure(fd_ < 0 ? EBADF : errno);
         return std::nullopt;
     }
     return static_cast<std::size_t>(n < 0 ? 0 : n);
@@ -285,10 +300,10 @@ std::optional<std::size_t> SerialPort::read(void* buffer, std::size_t size) {
             continue;
         }
         if (n < 0 && errno != EAGAIN) {
+            note_failure(errno);
             if (done > 0) {
                 break;
             }
-            error_ = errno;
             return std::nullopt;
         }
         // Nothing there now (a raw tty answers 0 rather than EAGAIN).
@@ -329,7 +344,7 @@ std::optional<std::size_t> SerialPort::write(const void* data, std::size_t size)
             continue;
         }
         if (n < 0 && errno != EAGAIN) {
-            error_ = errno;
+            note_failure(errno);
             return done > 0 ? std::optional<std::size_t>(done) : std::nullopt;
         }
         const std::int64_t wait = total_time_left(timeouts_.write_total_multiplier,
@@ -346,7 +361,7 @@ std::optional<std::size_t> SerialPort::write(const void* data, std::size_t size)
 
 bool SerialPort::purge() {
     if (fd_ < 0 || ::tcflush(fd_, TCIOFLUSH) != 0) {
-        error_ = fd_ < 0 ? EBADF : errno;
+        note_failure(fd_ < 0 ? EBADF : errno);
         return false;
     }
     return true;
@@ -357,6 +372,35 @@ void SerialPort::close() {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+// Errors that mean the device behind the handle is gone, not a busy moment.
+void SerialPort::note_failure(int error) {
+    error_ = error;
+    if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF) {
+        hung_up_ = true;
+    }
+}
+
+bool SerialPort::device_gone() {
+    if (fd_ < 0 || hung_up_) {
+        return true;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        hung_up_ = true;
+        return true;
+    }
+    struct stat now {};
+    return ::stat(path_.c_str(), &now) != 0 || now.st_rdev != device_ || now.st_ino != inode_;
+}
+
+bool SerialPort::reopen() {
+    const int com = com_;
+    const std::string path = path_;
+    *this = open_path(path);
+    com_ = com;
+    return is_open();
 }
 
 }  // namespace tarvo::platform

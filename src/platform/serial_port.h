@@ -71,10 +71,24 @@ class SerialPort {
     bool purge();
     void close();
 
+    // The device behind the handle has gone for good: the line hung up or
+    // failed (a receiver unplugged, the other end of a pseudo-terminal
+    // closed), or the path no longer leads to the device that was opened.
+    bool device_gone();
+    // Opens the same path again, following its links anew; false, with
+    // error() set, when there is nothing to open there (yet).
+    bool reopen();
+
   private:
+    void note_failure(int error);
+
     int fd_ = -1;
     int error_ = 0;
     int com_ = 0;
+    bool hung_up_ = false;
+    std::string path_;
+    std::uint64_t device_ = 0;  // the opened node: device number and inode
+    std::uint64_t inode_ = 0;
     PortTimeouts timeouts_;
 };
 

@@ -240,7 +240,7 @@ TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
     EXPECT_TRUE(log_has("> COM1: closed\r\n"));
 }
 
-TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsSearched) {
+TEST_F(PortScannerTest, SilentReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsSearched) {
     PtyReceiver receiver, silent;
     ASSERT_TRUE(receiver.ok() && silent.ok());
     bind(1, receiver.path());
@@ -250,8 +250,7 @@ TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsS
     ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM1"; }, 5s)) << status();
     ASSERT_TRUE(wait_for([&] { return log_has("> COM4: closed\r\n"); }, 2s));
 
-    receiver.stop_talking();
-    receiver.unplug();
+    receiver.stop_talking();  // the line stays, nothing comes
     // Four seconds of silence are not yet a loss; a little over five are.
     clock.skip(4000);
     std::this_thread::sleep_for(100ms);
@@ -268,6 +267,43 @@ TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsS
     const auto first_com4_open = log.find("> COM4: open");
     ASSERT_NE(first_com4_open, std::string::npos);
     EXPECT_EQ(log.find("> COM4: open", first_com4_open + 1), std::string::npos);
+    EXPECT_TRUE(isScanning());
+}
+
+// A receiver bound by a link in a folder of its own (as udev's
+// /dev/serial/by-id): unplugged, the link, its folder and the device go; the
+// watch notices at once. Plugged back, a new device stands behind a new link
+// and the same reader opens it without the search being restarted.
+TEST_F(PortScannerTest, ReceiverBehindALinkThatGoesAndComesBackIsFoundAgain) {
+    const std::filesystem::path folder = home.root() / "serial" / "by-id";
+    const std::filesystem::path link = folder / "usb-Receiver-if00";
+    auto receiver = std::make_unique<PtyReceiver>();
+    ASSERT_TRUE(receiver->ok());
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(receiver->path(), link);
+    bind(5, link.string());
+    receiver->start_talking();
+    startScanning();
+    ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM5"; }, 5s)) << status();
+
+    receiver.reset();  // the device, its link and their folder go
+    std::filesystem::remove_all(home.root() / "serial");
+    // Noticed by the watch (it looks every 2 s), not by 5 s of silence.
+    ASSERT_TRUE(clock.skip_until([] { return status() == "Не обнаружено данных."; }, 200, 12))
+        << status();
+    EXPECT_TRUE(log_has("> detached COM5:\r\n"));
+
+    receiver = std::make_unique<PtyReceiver>();
+    ASSERT_TRUE(receiver->ok());
+    receiver->start_talking();
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(receiver->path(), link);
+    ASSERT_TRUE(clock.skip_until([] { return status() == "NMEA-0183 через COM5"; }, 500))
+        << status();
+    EXPECT_TRUE(log_has("> attached COM5:\r\n"));
+    // One reader all along: opened at the start and again for the new device.
+    EXPECT_EQ(log_count("> COM5: open\r\n"), 2) << home.log_text();
+    EXPECT_EQ(log_count("> COM5: closed\r\n"), 1);
     EXPECT_TRUE(isScanning());
 }
 

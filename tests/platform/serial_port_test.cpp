@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/serial_devices.h"
+#include "support/temp_folder.h"
 
 namespace tarvo::platform {
 namespace {
@@ -206,6 +208,41 @@ TEST(SerialPort, AReceiverThatGoesAwayLeavesNothingWaiting) {
     EXPECT_EQ(port.bytes_waiting().value_or(0), 0u);
     char buf[4];
     EXPECT_EQ(port.read(buf, sizeof buf).value_or(0), 0u);
+}
+
+// A port bound to a link notices its device going and opens whatever the
+// link leads to when it is back.
+TEST(SerialPort, DeviceThatGoesIsNoticedAndTheLinkOpenedAgain) {
+    tarvo::test::TempFolder folder;
+    const std::string link = folder.file("receiver");
+    auto first = std::make_unique<PseudoPort>(16);
+    ::symlink(first->path().c_str(), link.c_str());
+    ::setenv("TARVO_COM16", link.c_str(), 1);
+    SerialPort port = SerialPort::open(16);
+    ASSERT_TRUE(port.is_open()) << std::strerror(port.error());
+    EXPECT_FALSE(port.device_gone());
+
+    first.reset();  // unplugged: the other end closes, the link dangles
+    EXPECT_TRUE(port.device_gone());
+    EXPECT_FALSE(port.reopen());
+    EXPECT_EQ(port.error(), ENOENT);
+
+    PseudoPort second(17);
+    ::unlink(link.c_str());
+    ::symlink(second.path().c_str(), link.c_str());
+    ::setenv("TARVO_COM16", link.c_str(), 1);
+    ASSERT_TRUE(port.reopen()) << std::strerror(port.error());
+    EXPECT_EQ(port.com(), 16);
+    EXPECT_FALSE(port.device_gone());
+    second.send("$GP");
+    EXPECT_EQ(wait_for_bytes(port, 3), 3u);
+
+    // The link turned to another device while the old one stays.
+    PseudoPort third(18);
+    ::unlink(link.c_str());
+    ::symlink(third.path().c_str(), link.c_str());
+    EXPECT_TRUE(port.device_gone());
+    ::unsetenv("TARVO_COM16");
 }
 
 TEST(SerialDevices, FixedRangesAndEnvironmentBindings) {
