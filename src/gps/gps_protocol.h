@@ -16,7 +16,7 @@
 #include "gps/nmea_parser.h"
 
 namespace tarvo::platform {
-class SerialPort;
+class ComPort;
 }
 
 namespace tarvo::gps {
@@ -29,7 +29,7 @@ class GpsProtocol {
     virtual void close() = 0;
     virtual FeedResult feed(const std::uint8_t* bytes, std::size_t length) = 0;
 
-    platform::SerialPort* port = nullptr;
+    platform::ComPort* port = nullptr;
 };
 
 struct ProtocolType {

@@ -2,7 +2,7 @@
 
 #include "gps/gps_state.h"
 #include "gps/receiver_log.h"
-#include "platform/serial_port.h"
+#include "platform/com_port.h"
 
 namespace tarvo::gps {
 
@@ -16,10 +16,9 @@ namespace {
 
 // A step of the configuration that failed goes to the receiver log; the
 // attempt goes on, and the parser tells whether the data still makes sense.
-void check(bool done, const platform::SerialPort& port, std::u16string_view step) {
+void check(bool done, const platform::ComPort& port, std::u16string_view step) {
     if (!done) {
-        gpsLog(u"%s %s failed (%d)", platform::SerialPort::port_name(port.com()), step,
-               port.error());
+        gpsLog(u"%s %s failed (%d)", platform::com_port_name(port.com()), step, port.error());
     }
 }
 

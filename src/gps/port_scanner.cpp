@@ -13,15 +13,16 @@
 #include "gps/detail/never_destroyed.h"
 #include "gps/gps_protocol.h"
 #include "gps/gps_state.h"
+#include "gps/gpsd_binding.h"
 #include "gps/receiver_log.h"
 #include "platform/clock.h"
+#include "platform/com_port.h"
 #include "platform/device_watch.h"
 #include "platform/event_flag.h"
 #include "platform/faults/fault_guard.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
 #include "platform/serial_devices.h"
-#include "platform/serial_port.h"
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
@@ -110,7 +111,7 @@ ReadLoopResult lose_receiver(GpsProtocol& handler, std::uint32_t text) {
     return loop_data_failed;
 }
 
-ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platform::SerialPort& port,
+ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platform::ComPort& port,
                          ReaderLink& link) {
     Scanner& s = scanner();
     const int com = link.com;
@@ -120,7 +121,7 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
     // reads nothing and ends as for a silent receiver.
     if (port.is_open()) {
         if (!port.purge()) {
-            gpsLog(u"%s purge failed (%d)", platform::SerialPort::port_name(com), port.error());
+            gpsLog(u"%s purge failed (%d)", platform::com_port_name(com), port.error());
         }
         handler.port = &port;
     }
@@ -135,9 +136,13 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
             handler.close();
             return loop_stopped;
         }
-        // The watch saw the device go (or come back while this attempt
-        // reads a dead handle): the receiver is lost now, not after 5 s.
-        if (link.deviceNews.exchange(false) && port.device_gone()) {
+        // A connected receiver whose device or connection has gone is lost
+        // now, not after 5 s of silence; so is a searching one when the
+        // watch says its device went or came back. (A searching port that
+        // cannot come back waits out its silence, so that a gpsd that is
+        // not running is not asked again and again.)
+        const bool news = link.deviceNews.exchange(false);
+        if ((news || !searching) && port.device_gone()) {
             if (!searching) {
                 return lose_receiver(handler, text_no_data);
             }
@@ -185,7 +190,7 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
 // A port whose device went away is opened again before the next attempt,
 // so a receiver that is plugged back in (under the same bound path, or the
 // same node) is found again without the search being restarted.
-void reopen_if_gone(platform::SerialPort& port, const std::u16string& port_name) {
+void reopen_if_gone(platform::ComPort& port, const std::u16string& port_name) {
     if (!port.device_gone()) {
         return;
     }
@@ -202,13 +207,19 @@ void reopen_if_gone(platform::SerialPort& port, const std::u16string& port_name)
 WorkerResult port_worker(ReaderLink& link) {
     Scanner& s = scanner();
     const int com = link.com;
-    const std::u16string port_name = platform::SerialPort::port_name(com);
-    platform::SerialPort port = platform::SerialPort::open(com);
-    if (!port.is_open()) {
+    const std::u16string port_name = platform::com_port_name(com);
+    const std::unique_ptr<platform::ComPort> opened = platform::open_com_port(com);
+    platform::ComPort& port = *opened;
+    if (port.is_open()) {
+        gpsLog(u"%s open", port_name);
+    } else {
         gpsLog(u"%s failed (%d)", port_name, port.error());
-        return worker_open_failed;
+        // A service that is not up yet (gpsd) is asked again at every
+        // attempt; a device that is not there comes back through the watch.
+        if (!port.reconnects()) {
+            return worker_open_failed;
+        }
     }
-    gpsLog(u"%s open", port_name);
     bool leave = false;
     while (!leave && !s.stopping.load()) {
         bool any_enabled = false;
@@ -302,7 +313,7 @@ void watch_thread(std::uint32_t generation, platform::DeviceWatch watch) {
                 continue;
             }
             gpsLog(u"%s %s", change.attached ? u"attached" : u"detached",
-                   platform::SerialPort::port_name(change.com));
+                   platform::com_port_name(change.com));
             if (change.attached) {
                 startReader(change.com);
             } else {
@@ -494,6 +505,7 @@ bool isScanning() {
 }
 
 void startReceiver() {
+    applyGpsdBinding();
     gps_state().setStatus(text_not_connected);
     if (settings::get_bool(u"ScanCOMPorts", true)) {
         startScanning();

@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 
+#include "platform/gpsd_stream.h"
 #include "platform/text.h"
 
 namespace tarvo::platform {
@@ -45,10 +47,29 @@ const DeviceRange* range_of(int com) {
     return nullptr;
 }
 
+// Bindings made by the program itself; the environment's come first.
+struct ProgramBindings {
+    std::mutex mutex;
+    std::array<std::string, k_max_com_port + 1> targets;
+};
+
+ProgramBindings& program_bindings() {
+    static ProgramBindings bindings;
+    return bindings;
+}
+
 std::string bound_path(int com) {
     const std::string name = "TARVO_COM" + std::to_string(com);
-    const char* v = std::getenv(name.c_str());
-    return v ? std::string(v) : std::string();
+    if (const char* v = std::getenv(name.c_str()); v != nullptr && *v != 0) {
+        return v;
+    }
+    ProgramBindings& b = program_bindings();
+    const std::lock_guard<std::mutex> hold(b.mutex);
+    return b.targets[static_cast<std::size_t>(com)];
+}
+
+bool is_gpsd_binding(const std::string& target) {
+    return target.starts_with(k_gpsd_scheme);
 }
 
 // A device reached through a bound link is bound too: it gets no second
@@ -56,7 +77,8 @@ std::string bound_path(int com) {
 bool bound_elsewhere(const std::string& path) {
     for (int com = 1; com <= k_max_com_port; ++com) {
         const std::string bound = bound_path(com);
-        if (!bound.empty() && (bound == path || resolved_device(bound) == path)) {
+        if (!bound.empty() && !is_gpsd_binding(bound) &&
+            (bound == path || resolved_device(bound) == path)) {
             return true;
         }
     }
@@ -143,7 +165,40 @@ SerialDevice describe(int com, const std::string& path, bool bound) {
     return d;
 }
 
+SerialDevice describe_gpsd(int com, const GpsdAddress& address) {
+    SerialDevice d;
+    d.com = com;
+    d.path = address.text();
+    d.key_name = from_utf8("Serial" + std::to_string(com));
+    d.dll = u"gpsd.dll";
+    d.friendly_name = from_utf8(address.device_name());
+    return d;
+}
+
 }  // namespace
+
+void bind_com_port(int com, const std::string& target) {
+    if (com < 1 || com > k_max_com_port) {
+        return;
+    }
+    ProgramBindings& b = program_bindings();
+    const std::lock_guard<std::mutex> hold(b.mutex);
+    b.targets[static_cast<std::size_t>(com)] = target;
+}
+
+int first_free_com() {
+    for (int com = 1; com <= k_max_com_port; ++com) {
+        const DeviceRange* range = range_of(com);
+        if (!bound_path(com).empty() || (range != nullptr && range->always_listed)) {
+            continue;
+        }
+        const std::string path = com_device_path(com);
+        if (path.empty() || !is_char_device(path) || !has_hardware(device_name(path))) {
+            return com;
+        }
+    }
+    return 0;
+}
 
 std::string com_device_path(int com) {
     if (com < 1 || com > k_max_com_port) {
@@ -197,6 +252,10 @@ std::vector<SerialDevice> serial_devices() {
     for (int com = 1; com <= k_max_com_port; ++com) {
         const std::string path = com_device_path(com);
         const bool bound = !bound_path(com).empty();
+        if (const std::optional<GpsdAddress> gpsd = parse_gpsd_address(path)) {
+            devices.push_back(describe_gpsd(com, *gpsd));
+            continue;
+        }
         const DeviceRange* range = range_of(com);
         const bool listed_anyway = !bound && !path.empty() && range && range->always_listed;
         const bool present =

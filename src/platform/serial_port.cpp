@@ -118,10 +118,6 @@ SerialPort::~SerialPort() {
     close();
 }
 
-std::u16string SerialPort::port_name(int com) {
-    return format(u"COM%d:", com);
-}
-
 SerialPort SerialPort::open(int com) {
     const std::string path = com_device_path(com);
     if (path.empty()) {
@@ -131,6 +127,13 @@ SerialPort SerialPort::open(int com) {
     }
     SerialPort port = open_path(path);
     port.com_ = com;
+    return port;
+}
+
+SerialPort SerialPort::not_opened(int com, int error) {
+    SerialPort port;
+    port.com_ = com;
+    port.error_ = error;
     return port;
 }
 

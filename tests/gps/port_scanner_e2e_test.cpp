@@ -288,10 +288,11 @@ TEST_F(PortScannerTest, ReceiverBehindALinkThatGoesAndComesBackIsFoundAgain) {
 
     receiver.reset();  // the device, its link and their folder go
     std::filesystem::remove_all(home.root() / "serial");
-    // Noticed by the watch (it looks every 2 s), not by 5 s of silence.
+    // Noticed at once by the reader (its handle hung up) and by the watch
+    // (it looks every 2 s), not after 5 s of silence.
     ASSERT_TRUE(clock.skip_until([] { return status() == "Не обнаружено данных."; }, 200, 12))
         << status();
-    EXPECT_TRUE(log_has("> detached COM5:\r\n"));
+    EXPECT_TRUE(clock.skip_until([&] { return log_has("> detached COM5:\r\n"); }, 200, 12));
 
     receiver = std::make_unique<PtyReceiver>();
     ASSERT_TRUE(receiver->ok());
