@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
@@ -136,6 +137,35 @@ TEST_F(GpsdReceiverTest, GpsdStoppedIsNoticedAndStartedAgainIsFoundAgain) {
     ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM7"; }, 10s)) << status();
     ASSERT_TRUE(wait_for([&] { return fresh_fix_since(restarted); }, 5s));
     expect_log_position();
+}
+
+// The parse tool reads gpsd's stream as the program does and stops after the
+// fixes asked for.
+TEST_F(GpsdReceiverTest, ParseToolPrintsTheFirstFixesFromGpsd) {
+    test::Child tool;
+    ASSERT_TRUE(tool.start(
+        {std::string(TARVO_PROGRAM_DIR) + "/tarvo-nmea", "parse", binding, "--fixes", "3"}, "",
+        true));
+    const std::string output = tool.rest_of_output();
+    EXPECT_EQ(tool.wait(), 0) << output;
+    std::vector<std::string> fixes;
+    std::string summary;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end - at);
+        at = end == std::string::npos ? output.size() : end + 1;
+        if (line.starts_with("{\"type\":\"fix\"")) {
+            fixes.push_back(line);
+        } else if (line.starts_with("{\"type\":\"summary\"")) {
+            summary = line;
+        }
+    }
+    ASSERT_EQ(fixes.size(), 3u) << output;
+    // The first commit closes the empty epoch before the first sentence;
+    // the last carries the log's position.
+    EXPECT_NE(fixes.back().find("\"latitude\":-37.78"), std::string::npos) << fixes.back();
+    EXPECT_NE(fixes.back().find("\"longitude\":175.31"), std::string::npos) << fixes.back();
+    EXPECT_NE(summary.find("\"fixes\":3,"), std::string::npos) << summary;
 }
 
 }  // namespace

@@ -108,6 +108,24 @@ class Child {
         return line;
     }
 
+    // Everything the child prints until it ends, and then its exit status.
+    std::string rest_of_output() {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; output_fd_ >= 0 && (n = ::read(output_fd_, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+    int wait() {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) {
+            return -1;
+        }
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     bool running() const { return pid_ > 0; }
 
     void stop() {

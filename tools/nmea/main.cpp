@@ -1,5 +1,5 @@
 // tarvo-nmea: tools for the receiver's NMEA-0183 stream.
-//   tarvo-nmea parse LOG
+//   tarvo-nmea parse LOG|gpsd://HOST[:PORT] [--fixes N]
 //   tarvo-nmea replay LOG [--baud 4800] [--loop]
 //   tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]
 
@@ -24,10 +24,11 @@ bool parse_position(const char* text, tarvo::nmea_tool::Position& at) {
 
 int usage() {
     std::fputs(
-        "usage: tarvo-nmea parse LOG\n"
+        "usage: tarvo-nmea parse LOG|gpsd://HOST[:PORT] [--fixes N]\n"
         "       tarvo-nmea replay LOG [--baud 4800|9600] [--loop]\n"
         "       tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]\n"
-        "Lines of LOG that begin with '#' are notes, not receiver data, and are skipped.\n",
+        "Lines of LOG that begin with '#' are notes, not receiver data, and are skipped.\n"
+        "gpsd://HOST[:PORT] (port 2947 when left out) reads a gpsd daemon's receivers live.\n",
         stderr);
     return 2;
 }
@@ -40,8 +41,25 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const std::string log = argv[2];
-    if (command == "parse" && argc == 3) {
-        return tarvo::nmea_tool::run_parse(log);
+    if (command == "parse") {
+        // Options before or after the source.
+        tarvo::nmea_tool::ParseOptions options;
+        std::string source;
+        for (int i = 2; i < argc; ++i) {
+            char* end = nullptr;
+            if (std::strcmp(argv[i], "--fixes") == 0 && i + 1 < argc) {
+                options.fixes = std::strtoll(argv[++i], &end, 10);
+                if (*end != 0 || *options.fixes < 1) {
+                    std::fputs("tarvo-nmea: --fixes takes a count of 1 or more\n", stderr);
+                    return 2;
+                }
+            } else if (source.empty() && argv[i][0] != '-') {
+                source = argv[i];
+            } else {
+                return usage();
+            }
+        }
+        return source.empty() ? usage() : tarvo::nmea_tool::run_parse(source, options);
     }
     if (command == "replay") {
         std::uint32_t baud = 4800;
