@@ -190,7 +190,10 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
 // A port whose device went away is opened again before the next attempt,
 // so a receiver that is plugged back in (under the same bound path, or the
 // same node) is found again without the search being restarted.
-void reopen_if_gone(platform::ComPort& port, const std::u16string& port_name) {
+void reopen_if_gone(platform::ComPort& port, ReaderLink& link, const std::u16string& port_name) {
+    // What the watch said until now is answered here; only later news
+    // may end the coming attempt early.
+    link.deviceNews.store(false);
     if (!port.device_gone()) {
         return;
     }
@@ -229,7 +232,7 @@ WorkerResult port_worker(ReaderLink& link) {
                 continue;
             }
             any_enabled = true;
-            reopen_if_gone(port, port_name);
+            reopen_if_gone(port, link, port_name);
             std::unique_ptr<GpsProtocol> handler = type->create(scan_clock().ticks());
             const ReadLoopResult result = read_loop(*handler, *type, port, link);
             handler.reset();
