@@ -200,8 +200,7 @@ void GpsdStream::advance() {
         return;
     }
     state_ = State::connected;
-    at_line_start_ = true;
-    in_report_ = false;
+    filter_.restart();
     // A few dozen bytes into an empty socket buffer go at once.
     const ssize_t sent =
         ::send(fd_, k_watch_command.data(), k_watch_command.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -219,10 +218,10 @@ void GpsdStream::fail(int error) {
     error_ = error;
 }
 
-// gpsd's own reports are JSON objects, one to a line; the receivers'
-// sentences are everything else. A report is dropped whole: a list of
-// devices alone can be longer than a sentence may be.
-void GpsdStream::take(const std::uint8_t* bytes, std::size_t length) {
+// A report is dropped whole: a list of devices alone can be longer than a
+// sentence may be.
+void GpsdReportFilter::take(const std::uint8_t* bytes, std::size_t length,
+                            std::vector<std::uint8_t>& out) {
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint8_t b = bytes[i];
         if (at_line_start_) {
@@ -230,7 +229,7 @@ void GpsdStream::take(const std::uint8_t* bytes, std::size_t length) {
             at_line_start_ = false;
         }
         if (!in_report_) {
-            pending_.push_back(b);
+            out.push_back(b);
         }
         if (b == '\n') {
             at_line_start_ = true;
@@ -244,7 +243,7 @@ void GpsdStream::receive() {
     while (state_ == State::connected && pending_.size() - pending_start_ < k_pending_limit) {
         const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) {
-            take(buffer, static_cast<std::size_t>(got));
+            filter_.take(buffer, static_cast<std::size_t>(got), pending_);
         } else if (got == 0) {
             fail(ECONNRESET);  // gpsd closed the connection
         } else if (errno == EINTR) {

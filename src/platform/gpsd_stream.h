@@ -40,6 +40,20 @@ struct GpsdAddress {
 // name has.
 std::optional<GpsdAddress> parse_gpsd_address(std::string_view binding);
 
+// gpsd's own reports are JSON objects, one to a line; the receivers'
+// sentences are everything else. The filter drops the reports whole, block
+// by block as they arrive, and appends the rest to `out`.
+class GpsdReportFilter {
+  public:
+    void take(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& out);
+    // A new connection starts at the beginning of a line.
+    void restart() { *this = {}; }
+
+  private:
+    bool at_line_start_ = true;
+    bool in_report_ = false;
+};
+
 class GpsdStream final : public ComPort {
   public:
     static constexpr std::uint32_t k_connect_timeout_ms = 5000;
@@ -88,7 +102,6 @@ class GpsdStream final : public ComPort {
     void advance();
     void fail(int error);
     void receive();
-    void take(const std::uint8_t* bytes, std::size_t length);
 
     GpsdAddress address_;
     int com_ = 0;
@@ -104,12 +117,10 @@ class GpsdStream final : public ComPort {
     std::vector<Endpoint> endpoints_;
     std::size_t next_endpoint_ = 0;
     LineSettings line_;
-    // The sentences received and not read yet, and where the filter stands
-    // in the line being received.
+    // The sentences received and not read yet.
+    GpsdReportFilter filter_;
     std::vector<std::uint8_t> pending_;
     std::size_t pending_start_ = 0;
-    bool at_line_start_ = true;
-    bool in_report_ = false;
 };
 
 }  // namespace tarvo::platform
