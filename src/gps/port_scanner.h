@@ -1,10 +1,11 @@
 #pragma once
 
 // Finding the receiver without asking which port it is on: every enabled
-// serial port COM1 to COM19 gets a reader thread of its own that tries the
-// enabled protocols one after the other; the first port whose data is
-// recognised wins and the others close. A device-watch thread starts readers
-// for serial devices that appear later.
+// port COM1 to COM19 (a serial device, or gpsd's stream) gets a reader
+// thread of its own that tries the enabled protocols one after the other;
+// the first port whose data is recognised wins and the others close. A
+// device-watch thread starts readers for serial devices that appear later
+// and tells running readers when their device goes or comes back.
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,9 @@ bool isPortEnabled(int port, const platform::RegistryKey& builtIn);
 // the Bluetooth and modem-channel drivers are not searched by default.
 bool detectPortDefault(const platform::RegistryKey& builtIn, int port);
 
+// Starts a reader for `port` when it is enabled and there is room; a port
+// whose reader still runs (its device went and came back) has that reader
+// open it again instead, so a port never has two.
 void startReader(int port);
 
 // Start-up: "not connected", then the search when "ScanCOMPorts" is on.
