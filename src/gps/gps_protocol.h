@@ -16,7 +16,7 @@
 #include "gps/nmea_parser.h"
 
 namespace tarvo::platform {
-class SerialPort;
+class ComPort;
 }
 
 namespace tarvo::gps {
@@ -29,11 +29,13 @@ class GpsProtocol {
     virtual void close() = 0;
     virtual FeedResult feed(const std::uint8_t* bytes, std::size_t length) = 0;
 
-    platform::SerialPort* port = nullptr;
+    platform::ComPort* port = nullptr;
 };
 
 struct ProtocolType {
-    using Factory = std::unique_ptr<GpsProtocol> (*)();
+    // A new handler whose time rules go by `ticks` (the system's tick count
+    // when null).
+    using Factory = std::unique_ptr<GpsProtocol> (*)(TickSource ticks);
 
     Factory create = nullptr;
     std::u16string_view key;  // "Enable_Protocol_%s"

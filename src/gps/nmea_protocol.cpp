@@ -2,14 +2,28 @@
 
 #include "gps/all_talkers.h"
 #include "gps/gps_state.h"
-#include "platform/serial_port.h"
+#include "gps/receiver_log.h"
+#include "platform/com_port.h"
 
 namespace tarvo::gps {
 
-NmeaProtocol::NmeaProtocol(std::uint32_t baudRate) : NmeaProtocol(baudRate, gps_state()) {}
+NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, TickSource ticks)
+    : NmeaProtocol(baudRate, gps_state(), ticks) {}
 
-NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target)
-    : baudRate_(baudRate), parser_(target, nullptr, &allTalkersSwitch()) {}
+NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target, TickSource ticks)
+    : baudRate_(baudRate), parser_(target, ticks, &allTalkersSwitch()) {}
+
+namespace {
+
+// A step of the configuration that failed goes to the receiver log; the
+// attempt goes on, and the parser tells whether the data still makes sense.
+void check(bool done, const platform::ComPort& port, std::u16string_view step) {
+    if (!done) {
+        gpsLog(u"%s %s failed (%d)", platform::com_port_name(port.com()), step, port.error());
+    }
+}
+
+}  // namespace
 
 void NmeaProtocol::open() {
     if (port != nullptr) {
@@ -18,14 +32,15 @@ void NmeaProtocol::open() {
         line.data_bits = 8;
         line.stop_bits = platform::StopBits::one;
         line.parity = platform::Parity::none;
-        port->set_line_settings(line);
-        port->set_timeouts({.read_interval = 100,
-                            .read_total_multiplier = 10,
-                            .read_total_constant = 10,
-                            .write_total_multiplier = 10,
-                            .write_total_constant = 10});
-        port->set_queue_sizes(4096, 4096);
-        port->purge();
+        check(port->set_line_settings(line), *port, u"line settings");
+        check(port->set_timeouts({.read_interval = 100,
+                                  .read_total_multiplier = 10,
+                                  .read_total_constant = 10,
+                                  .write_total_multiplier = 10,
+                                  .write_total_constant = 10}),
+              *port, u"time-outs");
+        check(port->set_queue_sizes(4096, 4096), *port, u"queue sizes");
+        check(port->purge(), *port, u"purge");
     }
     parser_.reset();
 }

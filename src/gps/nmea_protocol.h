@@ -12,9 +12,10 @@ namespace tarvo::gps {
 
 class NmeaProtocol : public GpsProtocol {
   public:
-    // Writes into the process's GPS state unless told otherwise.
-    explicit NmeaProtocol(std::uint32_t baudRate);
-    NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target);
+    // Writes into the process's GPS state unless told otherwise; the time
+    // rules go by `ticks` (the system's tick count when null).
+    explicit NmeaProtocol(std::uint32_t baudRate, TickSource ticks = nullptr);
+    NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target, TickSource ticks = nullptr);
 
     void open() override;
     void close() override {}
@@ -32,12 +33,12 @@ class NmeaProtocol : public GpsProtocol {
 
 class Nmea4800Protocol final : public NmeaProtocol {
   public:
-    Nmea4800Protocol() : NmeaProtocol(4800) {}
+    explicit Nmea4800Protocol(TickSource ticks = nullptr) : NmeaProtocol(4800, ticks) {}
 };
 
 class Nmea9600Protocol final : public NmeaProtocol {
   public:
-    Nmea9600Protocol() : NmeaProtocol(9600) {}
+    explicit Nmea9600Protocol(TickSource ticks = nullptr) : NmeaProtocol(9600, ticks) {}
 };
 
 }  // namespace tarvo::gps

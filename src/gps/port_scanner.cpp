@@ -13,15 +13,16 @@
 #include "gps/detail/never_destroyed.h"
 #include "gps/gps_protocol.h"
 #include "gps/gps_state.h"
+#include "gps/gpsd_binding.h"
 #include "gps/receiver_log.h"
 #include "platform/clock.h"
+#include "platform/com_port.h"
 #include "platform/device_watch.h"
 #include "platform/event_flag.h"
 #include "platform/faults/fault_guard.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
 #include "platform/serial_devices.h"
-#include "platform/serial_port.h"
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr std::uint32_t k_poll_ms = 20;
 constexpr std::uint32_t k_lost_pause_ms = 2000;
+constexpr std::uint32_t k_retry_ms = 1000;
 constexpr std::uint32_t k_stop_wait_ms = 2000;
 constexpr std::uint32_t k_watch_interval_ms = 2000;
 constexpr std::size_t k_block_size = 4096;
@@ -39,9 +41,19 @@ constexpr std::size_t k_block_size = 4096;
 enum WorkerResult : int { worker_done = 0, worker_open_failed = 1, worker_fault = 2 };
 enum ReadLoopResult : int { loop_data_failed = 0, loop_stopped = 1 };
 
+// What a reader thread shares with those who started it.
+struct ReaderLink {
+    explicit ReaderLink(int port) : com(port) {}
+    const int com;
+    platform::EventFlag done;
+    // The device watch saw the port's device go or come: the reader looks
+    // at its handle at once instead of at the end of the attempt.
+    std::atomic<bool> deviceNews{false};
+};
+
 struct Reader {
     std::thread thread;
-    std::shared_ptr<platform::EventFlag> done;
+    std::shared_ptr<ReaderLink> link;
 };
 
 // What the reader threads share.
@@ -57,11 +69,22 @@ struct Scanner {
     std::thread watchThread;
     std::mutex watchFolderMutex;
     std::string watchFolder = "/dev";
+    std::atomic<platform::WaitClock*> clock{nullptr};
 };
 
 Scanner& scanner() {
     static detail::NeverDestroyed<Scanner> instance;
     return instance.get();
+}
+
+platform::WaitClock& scan_clock() {
+    platform::WaitClock* clock = scanner().clock.load();
+    return clock != nullptr ? *clock : platform::system_wait_clock();
+}
+
+// True when the stop event was set within `timeout_ms` of the scan clock.
+bool wait_for_stop(std::uint32_t timeout_ms) {
+    return scan_clock().wait(scanner().stopEvent, nullptr, timeout_ms) == 0;
 }
 
 void show_no_connection() {
@@ -83,29 +106,48 @@ ReadLoopResult lose_receiver(GpsProtocol& handler, std::uint32_t text) {
     s.foundEvent.reset();
     gps_state().setStatus(text);
     show_no_connection();
-    s.stopEvent.wait(k_lost_pause_ms);
+    wait_for_stop(k_lost_pause_ms);
     handler.close();
     return loop_data_failed;
 }
 
-ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platform::SerialPort& port,
-                         int com) {
+ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platform::ComPort& port,
+                         ReaderLink& link) {
     Scanner& s = scanner();
+    const int com = link.com;
     const std::u16string name = type.displayName();
     gps_state().setStatus(text_searching, name);
-    port.purge();
-    handler.port = &port;
+    // A port whose device is away has nothing to configure; the attempt
+    // reads nothing and ends as for a silent receiver.
+    if (port.is_open()) {
+        if (!port.purge()) {
+            gpsLog(u"%s purge failed (%d)", platform::com_port_name(com), port.error());
+        }
+        handler.port = &port;
+    }
     handler.open();
 
     std::array<std::uint8_t, k_block_size> block;
     bool searching = true;
     for (;;) {
         const bool event =
-            searching ? platform::EventFlag::wait_any(s.stopEvent, s.foundEvent, k_poll_ms) >= 0
-                      : s.stopEvent.wait(k_poll_ms);
+            scan_clock().wait(s.stopEvent, searching ? &s.foundEvent : nullptr, k_poll_ms) >= 0;
         if (event) {
             handler.close();
             return loop_stopped;
+        }
+        // A connected receiver whose device or connection has gone is lost
+        // now, not after 5 s of silence; so is a searching one when the
+        // watch says its device went or came back. (A searching port that
+        // cannot come back waits out its silence, so that a gpsd that is
+        // not running is not asked again and again.)
+        const bool news = link.deviceNews.exchange(false);
+        if ((news || !searching) && port.device_gone()) {
+            if (!searching) {
+                return lose_receiver(handler, text_no_data);
+            }
+            handler.close();
+            return loop_data_failed;
         }
         // A port whose device has gone reads as silent: the data clock
         // then runs out as it does for a receiver that stopped talking.
@@ -145,15 +187,42 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
     }
 }
 
-WorkerResult port_worker(int com) {
-    Scanner& s = scanner();
-    const std::u16string port_name = platform::SerialPort::port_name(com);
-    platform::SerialPort port = platform::SerialPort::open(com);
-    if (!port.is_open()) {
-        gpsLog(u"%s failed (%d)", port_name, port.error());
-        return worker_open_failed;
+// A port whose device went away is opened again before the next attempt,
+// so a receiver that is plugged back in (under the same bound path, or the
+// same node) is found again without the search being restarted.
+void reopen_if_gone(platform::ComPort& port, ReaderLink& link, const std::u16string& port_name) {
+    // What the watch said until now is answered here; only later news
+    // may end the coming attempt early.
+    link.deviceNews.store(false);
+    if (!port.device_gone()) {
+        return;
     }
-    gpsLog(u"%s open", port_name);
+    if (port.is_open()) {
+        gpsLog(u"%s closed", port_name);
+    }
+    if (port.reopen()) {
+        gpsLog(u"%s open", port_name);
+    } else {
+        gpsLog(u"%s failed (%d)", port_name, port.error());
+    }
+}
+
+WorkerResult port_worker(ReaderLink& link) {
+    Scanner& s = scanner();
+    const int com = link.com;
+    const std::u16string port_name = platform::com_port_name(com);
+    const std::unique_ptr<platform::ComPort> opened = platform::open_com_port(com);
+    platform::ComPort& port = *opened;
+    if (port.is_open()) {
+        gpsLog(u"%s open", port_name);
+    } else {
+        gpsLog(u"%s failed (%d)", port_name, port.error());
+        // A service that is not up yet (gpsd) is asked again at every
+        // attempt; a device that is not there comes back through the watch.
+        if (!port.reconnects()) {
+            return worker_open_failed;
+        }
+    }
     bool leave = false;
     while (!leave && !s.stopping.load()) {
         bool any_enabled = false;
@@ -163,8 +232,9 @@ WorkerResult port_worker(int com) {
                 continue;
             }
             any_enabled = true;
-            std::unique_ptr<GpsProtocol> handler = type->create();
-            const ReadLoopResult result = read_loop(*handler, *type, port, com);
+            reopen_if_gone(port, link, port_name);
+            std::unique_ptr<GpsProtocol> handler = type->create(scan_clock().ticks());
+            const ReadLoopResult result = read_loop(*handler, *type, port, link);
             handler.reset();
             if (result == loop_stopped) {
                 leave = true;
@@ -174,7 +244,7 @@ WorkerResult port_worker(int com) {
         }
         if (!leave && !any_enabled && !s.stopping.load()) {
             gps_state().setStatus(text_protocols_disabled);
-            s.stopEvent.wait(1000);
+            wait_for_stop(k_retry_ms);
         }
     }
     gpsLog(u"%s closed", port_name);
@@ -189,20 +259,23 @@ void report_fault(std::u16string_view report, std::uintptr_t com) {
         platform::format(platform::load_string(text_reader_fault), static_cast<int>(com), report));
 }
 
-void reader_thread(int com, std::shared_ptr<platform::EventFlag> done) {
+// The reader was counted in `activeReaders` before its thread began.
+void reader_thread(std::shared_ptr<ReaderLink> link) {
     Scanner& s = scanner();
-    s.activeReaders.increment();
     // Linux does not let an ordinary process raise a thread above normal
     // priority; the 20 ms polls keep the port drained all the same.
     const int result = faults::guard_reader(
-        com, [com] { return static_cast<int>(port_worker(com)); }, report_fault);
+        static_cast<std::uintptr_t>(link->com),
+        [&link] { return static_cast<int>(port_worker(*link)); }, report_fault);
     if (s.activeReaders.decrement() == 0) {
-        if (result == worker_open_failed) {
+        // Readers that end because the search stops leave the status to the
+        // stop: the port that happened to end last says nothing of the rest.
+        if (result == worker_open_failed && !s.stopping.load()) {
             gps_state().setStatus(text_no_port_opened);
         }
         show_no_connection();
     }
-    done->set();
+    link->done.set();
 }
 
 // Readers that have ended give their place back, so that devices plugged in
@@ -211,7 +284,7 @@ void reap_finished_readers(Scanner& s) {
     // A reader may end at any moment, so "finished" is decided once, by the
     // join: asking again could drop a thread that ended in between unjoined.
     for (Reader& r : s.readerHandles) {
-        if (r.thread.joinable() && r.done->is_set()) {
+        if (r.thread.joinable() && r.link->done.is_set()) {
             r.thread.join();
         }
     }
@@ -222,22 +295,36 @@ void reap_finished_readers(Scanner& s) {
     }
 }
 
+// The running reader of `com`, told that its device went or came; false
+// when the port has no reader running.
+bool tell_reader(Scanner& s, int com) {
+    for (const Reader& r : s.readerHandles) {
+        if (r.link->com == com && !r.link->done.is_set()) {
+            r.link->deviceNews.store(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 void watch_thread(std::uint32_t generation, platform::DeviceWatch watch) {
     Scanner& s = scanner();
     const auto current = [&] { return !s.stopping.load() && s.generation.load() == generation; };
     while (current()) {
         for (const platform::DeviceChange& change : watch.take_changes()) {
-            const int com = platform::com_number_of(change.path);
-            if (com == 0) {
+            if (change.com == 0) {
                 continue;
             }
             gpsLog(u"%s %s", change.attached ? u"attached" : u"detached",
-                   platform::SerialPort::port_name(com));
+                   platform::com_port_name(change.com));
             if (change.attached) {
-                startReader(com);
+                startReader(change.com);
+            } else {
+                const std::lock_guard<std::mutex> hold(s.readersMutex);
+                tell_reader(s, change.com);
             }
         }
-        if (s.stopEvent.wait(k_watch_interval_ms)) {
+        if (wait_for_stop(k_watch_interval_ms)) {
             break;
         }
     }
@@ -315,6 +402,41 @@ bool isPortEnabled(int port) {
         port, platform::RegistryKey::open(platform::Hive::local_machine, u"Drivers\\BuiltIn"));
 }
 
+namespace {
+
+// The ports first ... last that may get a reader now, in their order.
+std::vector<int> ports_to_start(Scanner& s, int first, int last) {
+    std::vector<int> ports;
+    for (int port = first; port <= last; ++port) {
+        if (s.readerCount.value() + static_cast<int>(ports.size()) < k_max_readers &&
+            isPortEnabled(port)) {
+            ports.push_back(port);
+        }
+    }
+    return ports;
+}
+
+// Every reader is counted before any of them begins: a reader of a missing
+// port that ends at once must not take itself for the last one while the
+// others are still being started, or "no port could be opened" flashes up.
+void start_readers(Scanner& s, const std::vector<int>& ports) {
+    s.activeReaders.add(static_cast<std::int32_t>(ports.size()));
+    for (const int port : ports) {
+        auto link = std::make_shared<ReaderLink>(port);
+        try {
+            s.readerHandles.push_back({std::thread(reader_thread, link), link});
+            s.readerCount.increment();
+        } catch (const std::exception&) {
+            // No thread to be had: the port is not searched.
+            if (s.activeReaders.decrement() == 0) {
+                show_no_connection();
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void startReader(int port) {
     Scanner& s = scanner();
     const std::lock_guard<std::mutex> hold(s.readersMutex);
@@ -322,12 +444,12 @@ void startReader(int port) {
         return;
     }
     reap_finished_readers(s);
-    if (s.readerCount.value() >= k_max_readers || !isPortEnabled(port)) {
+    // One reader per port: a port whose reader still runs (its device went
+    // and came back) has that reader open it again.
+    if (tell_reader(s, port)) {
         return;
     }
-    auto done = std::make_shared<platform::EventFlag>();
-    s.readerHandles.push_back({std::thread(reader_thread, port, done), done});
-    s.readerCount.increment();
+    start_readers(s, ports_to_start(s, port, port));
 }
 
 void startScanning() {
@@ -338,8 +460,9 @@ void startScanning() {
     s.activeReaders.store(0);
     const std::uint32_t generation = s.generation.fetch_add(1) + 1;
     s.stopping.store(false);
-    for (int port = 1; port <= k_max_readers; ++port) {
-        startReader(port);
+    {
+        const std::lock_guard<std::mutex> hold(s.readersMutex);
+        start_readers(s, ports_to_start(s, 1, k_max_readers));
     }
     std::string folder;
     {
@@ -368,7 +491,7 @@ void stopScanning() {
     for (Reader& r : readers) {
         const std::uint32_t spent = platform::tick_count() - start;
         const std::uint32_t left = spent < k_stop_wait_ms ? k_stop_wait_ms - spent : 0;
-        if (r.done->wait(left)) {
+        if (r.link->done.wait(left)) {
             r.thread.join();
         } else {
             r.thread.detach();  // not waited for further
@@ -385,6 +508,7 @@ bool isScanning() {
 }
 
 void startReceiver() {
+    applyGpsdBinding();
     gps_state().setStatus(text_not_connected);
     if (settings::get_bool(u"ScanCOMPorts", true)) {
         startScanning();
@@ -403,6 +527,10 @@ void toggleScanning() {
             startScanning();
         }
     }
+}
+
+void setScanClock(platform::WaitClock* clock) {
+    scanner().clock.store(clock);
 }
 
 void setDeviceWatchFolder(const std::string& folder) {

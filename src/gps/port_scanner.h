@@ -1,15 +1,17 @@
 #pragma once
 
 // Finding the receiver without asking which port it is on: every enabled
-// serial port COM1 to COM19 gets a reader thread of its own that tries the
-// enabled protocols one after the other; the first port whose data is
-// recognised wins and the others close. A device-watch thread starts readers
-// for serial devices that appear later.
+// port COM1 to COM19 (a serial device, or gpsd's stream) gets a reader
+// thread of its own that tries the enabled protocols one after the other;
+// the first port whose data is recognised wins and the others close. A
+// device-watch thread starts readers for serial devices that appear later
+// and tells running readers when their device goes or comes back.
 
 #include <cstdint>
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/wait_clock.h"
 
 namespace tarvo::gps {
 
@@ -41,6 +43,9 @@ bool isPortEnabled(int port, const platform::RegistryKey& builtIn);
 // the Bluetooth and modem-channel drivers are not searched by default.
 bool detectPortDefault(const platform::RegistryKey& builtIn, int port);
 
+// Starts a reader for `port` when it is enabled and there is room; a port
+// whose reader still runs (its device went and came back) has that reader
+// open it again instead, so a port never has two.
 void startReader(int port);
 
 // Start-up: "not connected", then the search when "ScanCOMPorts" is on.
@@ -50,5 +55,11 @@ void toggleScanning();
 
 // The folder the device watch observes ("/dev"); tests point it elsewhere.
 void setDeviceWatchFolder(const std::string& folder);
+
+// The clock that the readers, their protocols and the device watch go by:
+// the system's when null. Tests give one that they move forward, so that the
+// 5 s of silence or the 2 s pause after a loss pass at once. Set it while
+// scanning is stopped.
+void setScanClock(platform::WaitClock* clock);
 
 }  // namespace tarvo::gps

@@ -14,8 +14,8 @@ namespace {
 const ProtocolType* list_head = nullptr;
 
 template <typename Handler>
-std::unique_ptr<GpsProtocol> make_handler() {
-    return std::make_unique<Handler>();
+std::unique_ptr<GpsProtocol> make_handler(TickSource ticks) {
+    return std::make_unique<Handler>(ticks);
 }
 
 struct Registration {

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/device_folders.h"
 #include "platform/paths.h"
 #include "platform/serial_devices.h"
-#include "platform/device_folders.h"
 #include "platform/text.h"
 
 namespace tarvo::platform {
@@ -346,11 +346,16 @@ void lay_serial_driver_keys(RegistryDatabase& db) {
             if (!key) {
                 return false;
             }
-            db.set_value(*key, u"Prefix", ValueType::sz, utf16_bytes(u"COM"), true);
-            db.set_value(*key, u"Index", ValueType::dword,
-                         dword_bytes(static_cast<std::uint32_t>(d.com)), true);
-            db.set_value(*key, u"Dll", ValueType::sz, utf16_bytes(d.dll), true);
-            db.set_value(*key, u"FriendlyName", ValueType::sz, utf16_bytes(d.friendly_name), true);
+            const bool written =
+                db.set_value(*key, u"Prefix", ValueType::sz, utf16_bytes(u"COM"), true) &&
+                db.set_value(*key, u"Index", ValueType::dword,
+                             dword_bytes(static_cast<std::uint32_t>(d.com)), true) &&
+                db.set_value(*key, u"Dll", ValueType::sz, utf16_bytes(d.dll), true) &&
+                db.set_value(*key, u"FriendlyName", ValueType::sz, utf16_bytes(d.friendly_name),
+                             true);
+            if (!written) {
+                return false;
+            }
         }
         return true;
     });
@@ -413,9 +418,10 @@ RegistryKey RegistryKey::create(Hive hive, std::u16string_view path) {
     }
     std::lock_guard lock(db->mutex);
     std::optional<std::int64_t> id;
-    db->transaction(
+    // A key whose transaction did not commit does not exist.
+    const bool committed = db->transaction(
         [&] { return (id = db->create(hive_root(hive), path, false, false)).has_value(); });
-    return id ? RegistryKey(db, *id) : RegistryKey();
+    return committed && id ? RegistryKey(db, *id) : RegistryKey();
 }
 
 RegistryKey RegistryKey::open(Hive hive, std::u16string_view path) {
@@ -449,8 +455,9 @@ RegistryKey RegistryKey::create_subkey(std::u16string_view path) const {
     }
     std::lock_guard lock(db_->mutex);
     std::optional<std::int64_t> id;
-    db_->transaction([&] { return (id = db_->create(id_, path, false, false)).has_value(); });
-    return id ? RegistryKey(db_, *id) : RegistryKey();
+    const bool committed =
+        db_->transaction([&] { return (id = db_->create(id_, path, false, false)).has_value(); });
+    return committed && id ? RegistryKey(db_, *id) : RegistryKey();
 }
 
 RegistryKey RegistryKey::open_subkey(std::u16string_view path) const {

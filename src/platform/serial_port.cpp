@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,12 +78,25 @@ std::int64_t total_time_left(std::uint32_t multiplier, std::uint32_t constant, s
     return std::max<std::int64_t>(total - (now_ms() - start), 0);
 }
 
+// tcsetattr succeeds when any of the changes took, so the settings are read
+// back.
+bool is_raw(int fd) {
+    termios tio{};
+    return ::tcgetattr(fd, &tio) == 0 && (tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+           (tio.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON)) == 0 &&
+           (tio.c_oflag & OPOST) == 0;
+}
+
 }  // namespace
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       error_(std::exchange(other.error_, 0)),
       com_(std::exchange(other.com_, 0)),
+      hung_up_(std::exchange(other.hung_up_, false)),
+      path_(std::move(other.path_)),
+      device_(other.device_),
+      inode_(other.inode_),
       timeouts_(other.timeouts_) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
@@ -91,6 +105,10 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         error_ = std::exchange(other.error_, 0);
         com_ = std::exchange(other.com_, 0);
+        hung_up_ = std::exchange(other.hung_up_, false);
+        path_ = std::move(other.path_);
+        device_ = other.device_;
+        inode_ = other.inode_;
         timeouts_ = other.timeouts_;
     }
     return *this;
@@ -98,10 +116,6 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
 
 SerialPort::~SerialPort() {
     close();
-}
-
-std::u16string SerialPort::port_name(int com) {
-    return format(u"COM%d:", com);
 }
 
 SerialPort SerialPort::open(int com) {
@@ -116,8 +130,16 @@ SerialPort SerialPort::open(int com) {
     return port;
 }
 
+SerialPort SerialPort::not_opened(int com, int error) {
+    SerialPort port;
+    port.com_ = com;
+    port.error_ = error;
+    return port;
+}
+
 SerialPort SerialPort::open_path(const std::string& path) {
     SerialPort port;
+    port.path_ = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         port.error_ = errno;
@@ -140,7 +162,24 @@ SerialPort SerialPort::open_path(const std::string& path) {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &tio);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        port.error_ = errno;
+        ::close(fd);
+        return port;
+    }
+    // A port whose line discipline would still cook the bytes (its settings
+    // locked, say) would hand the parser something else than the receiver
+    // sent: it is not a port this program can use.
+    if (!is_raw(fd)) {
+        port.error_ = EIO;
+        ::close(fd);
+        return port;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0) {
+        port.device_ = opened.st_rdev;
+        port.inode_ = opened.st_ino;
+    }
     port.fd_ = fd;
     return port;
 }
@@ -211,6 +250,12 @@ bool SerialPort::set_line_settings(const LineSettings& s) {
         error_ = errno;
         return false;
     }
+    const std::optional<LineSettings> now = line_settings();
+    if (!now || now->baud != s.baud || now->data_bits != s.data_bits || now->parity != s.parity ||
+        now->stop_bits != s.stop_bits) {
+        error_ = EIO;  // some of the changes did not take
+        return false;
+    }
     return true;
 }
 
@@ -230,7 +275,7 @@ bool SerialPort::set_queue_sizes(std::uint32_t, std::uint32_t) {
 std::optional<std::size_t> SerialPort::bytes_waiting() {
     int n = 0;
     if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) {
-        error_ = fd_ < 0 ? EBADF : errno;
+        note_failure(fd_ < 0 ? EBADF : errno);
         return std::nullopt;
     }
     return static_cast<std::size_t>(n < 0 ? 0 : n);
@@ -258,10 +303,10 @@ std::optional<std::size_t> SerialPort::read(void* buffer, std::size_t size) {
             continue;
         }
         if (n < 0 && errno != EAGAIN) {
+            note_failure(errno);
             if (done > 0) {
                 break;
             }
-            error_ = errno;
             return std::nullopt;
         }
         // Nothing there now (a raw tty answers 0 rather than EAGAIN).
@@ -302,7 +347,7 @@ std::optional<std::size_t> SerialPort::write(const void* data, std::size_t size)
             continue;
         }
         if (n < 0 && errno != EAGAIN) {
-            error_ = errno;
+            note_failure(errno);
             return done > 0 ? std::optional<std::size_t>(done) : std::nullopt;
         }
         const std::int64_t wait = total_time_left(timeouts_.write_total_multiplier,
@@ -319,7 +364,7 @@ std::optional<std::size_t> SerialPort::write(const void* data, std::size_t size)
 
 bool SerialPort::purge() {
     if (fd_ < 0 || ::tcflush(fd_, TCIOFLUSH) != 0) {
-        error_ = fd_ < 0 ? EBADF : errno;
+        note_failure(fd_ < 0 ? EBADF : errno);
         return false;
     }
     return true;
@@ -330,6 +375,35 @@ void SerialPort::close() {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+// Errors that mean the device behind the handle is gone, not a busy moment.
+void SerialPort::note_failure(int error) {
+    error_ = error;
+    if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF) {
+        hung_up_ = true;
+    }
+}
+
+bool SerialPort::device_gone() {
+    if (fd_ < 0 || hung_up_) {
+        return true;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        hung_up_ = true;
+        return true;
+    }
+    struct stat now {};
+    return ::stat(path_.c_str(), &now) != 0 || now.st_rdev != device_ || now.st_ino != inode_;
+}
+
+bool SerialPort::reopen() {
+    const int com = com_;
+    const std::string path = path_;
+    *this = open_path(path);
+    com_ = com;
+    return is_open();
 }
 
 }  // namespace tarvo::platform

@@ -9,41 +9,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/com_port.h"
+
 namespace tarvo::platform {
 
-enum class Parity : std::uint8_t { none, odd, even };
-enum class StopBits : std::uint8_t { one, two };
-
-struct LineSettings {
-    std::uint32_t baud = 9600;
-    std::uint8_t data_bits = 8;
-    Parity parity = Parity::none;
-    StopBits stop_bits = StopBits::one;
-};
-
-// Read and write time-outs in milliseconds, with the device's meaning: a read
-// returns when `read_interval` passes between two bytes, or when the total of
-// multiplier × bytes asked + constant has passed; zeros mean "return what is
-// there at once".
-struct PortTimeouts {
-    std::uint32_t read_interval = 0;
-    std::uint32_t read_total_multiplier = 0;
-    std::uint32_t read_total_constant = 0;
-    std::uint32_t write_total_multiplier = 0;
-    std::uint32_t write_total_constant = 0;
-};
-
-class SerialPort {
+class SerialPort final : public ComPort {
   public:
     SerialPort() = default;
     SerialPort(SerialPort&& other) noexcept;
     SerialPort& operator=(SerialPort&& other) noexcept;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
-    ~SerialPort();
+    ~SerialPort() override;
 
-    // "COM%d:", the name the system shows and logs.
-    static std::u16string port_name(int com);
+    static std::u16string port_name(int com) { return com_port_name(com); }
 
     // Opens COM<n> for reading and writing, exclusively. On failure the port
     // is closed and error() holds the errno value (ENOENT when nothing is
@@ -51,30 +30,42 @@ class SerialPort {
     static SerialPort open(int com);
     // The same for a device path, for tools that talk to a given device.
     static SerialPort open_path(const std::string& path);
+    // A port of `com` that is not open, with `error` to say why.
+    static SerialPort not_opened(int com, int error);
 
-    bool is_open() const { return fd_ >= 0; }
-    int error() const { return error_; }
-    int com() const { return com_; }
+    bool is_open() const override { return fd_ >= 0; }
+    int error() const override { return error_; }
+    int com() const override { return com_; }
 
-    std::optional<LineSettings> line_settings() const;
-    bool set_line_settings(const LineSettings& settings);
-    bool set_timeouts(const PortTimeouts& timeouts);
+    std::optional<LineSettings> line_settings() const override;
+    bool set_line_settings(const LineSettings& settings) override;
+    bool set_timeouts(const PortTimeouts& timeouts) override;
     // The driver's queues are the kernel's; kept for the callers' sake.
-    bool set_queue_sizes(std::uint32_t input, std::uint32_t output);
+    bool set_queue_sizes(std::uint32_t input, std::uint32_t output) override;
 
-    // Bytes waiting in the input queue; nothing when the device has gone.
-    std::optional<std::size_t> bytes_waiting();
-    // Bytes read, honouring the time-outs; nothing on a device error.
-    std::optional<std::size_t> read(void* buffer, std::size_t size);
-    std::optional<std::size_t> write(const void* data, std::size_t size);
-    // Drops what waits in both directions.
-    bool purge();
-    void close();
+    std::optional<std::size_t> bytes_waiting() override;
+    std::optional<std::size_t> read(void* buffer, std::size_t size) override;
+    std::optional<std::size_t> write(const void* data, std::size_t size) override;
+    bool purge() override;
+    void close() override;
+
+    // The line hung up or failed (a receiver unplugged, the other end of a
+    // pseudo-terminal closed), or the path no longer leads to the device
+    // that was opened.
+    bool device_gone() override;
+    // Opens the same path again, following its links anew.
+    bool reopen() override;
 
   private:
+    void note_failure(int error);
+
     int fd_ = -1;
     int error_ = 0;
     int com_ = 0;
+    bool hung_up_ = false;
+    std::string path_;
+    std::uint64_t device_ = 0;  // the opened node: device number and inode
+    std::uint64_t inode_ = 0;
     PortTimeouts timeouts_;
 };
 

@@ -28,6 +28,7 @@ class InterlockedCounter {
     // Both return the new value.
     std::int32_t increment() { return value_.fetch_add(1, std::memory_order_acq_rel) + 1; }
     std::int32_t decrement() { return value_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+    std::int32_t add(std::int32_t n) { return value_.fetch_add(n, std::memory_order_acq_rel) + n; }
     std::int32_t value() const { return value_.load(std::memory_order_acquire); }
     void store(std::int32_t value) { value_.store(value, std::memory_order_release); }
 

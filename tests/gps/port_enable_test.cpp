@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "gps/port_scanner.h"
 #include "gps_test_support.h"
+#include "platform/format.h"
 #include "platform/registry.h"
 
 namespace tarvo::gps {
@@ -77,6 +79,28 @@ TEST(PortDefault, StoredValueWinsAndDetectionIsStored) {
     EXPECT_EQ(settings::get_dword(u"Enable_COM18", 77), 77u);
     const bool detected = isPortEnabled(18);
     EXPECT_EQ(settings::get_dword(u"Enable_COM18", 77), detected ? 1u : 0u);
+}
+
+}  // namespace
+}  // namespace tarvo::gps
+
+namespace tarvo::gps {
+namespace {
+
+// The machine's own driver keys: Bluetooth and infrared numbers stay off at
+// the first start even with no such device plugged in or paired, while a
+// number the user bound to a device is searched.
+TEST(PortDefault, BluetoothAndInfraredAreOffByDefaultEvenWhenAbsent) {
+    tarvo::test::TempFolder folder;
+    const std::string link = folder.file("receiver");
+    ::setenv("TARVO_COM12", link.c_str(), 1);
+    test::TestHome home;  // lays the driver keys afresh
+    for (const int com : {11, 13, 14, 19}) {
+        EXPECT_FALSE(isPortEnabled(com)) << "COM" << com;
+        EXPECT_EQ(settings::get_dword(platform::format(u"Enable_COM%d", com), 77), 0u);
+    }
+    EXPECT_TRUE(isPortEnabled(12));
+    ::unsetenv("TARVO_COM12");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "skipping_clock.h"
 
 namespace tarvo::gps {
 namespace {
@@ -116,7 +117,7 @@ class FaultyProtocol final : public GpsProtocol {
     void close() override {}
     FeedResult feed(const std::uint8_t*, std::size_t) override { return FeedResult::waiting; }
 };
-std::unique_ptr<GpsProtocol> make_faulty() {
+std::unique_ptr<GpsProtocol> make_faulty(TickSource) {
     return std::make_unique<FaultyProtocol>();
 }
 ProtocolType faulty_entry;
@@ -157,9 +158,11 @@ class PortScannerTest : public ::testing::Test {
         }
         settings::set_bool(u"LogCOMPorts", true);
         setDeviceWatchFolder(home.root().string());
+        setScanClock(&clock);
     }
     void TearDown() override {
         stopScanning();
+        setScanClock(nullptr);
         gps_state().setStatusIcon(nullptr);
         gps_state().setNoticeSink(nullptr);
         for (int com = 1; com <= k_max_readers; ++com) {
@@ -190,8 +193,19 @@ class PortScannerTest : public ::testing::Test {
         return home.log_text().find(text) != std::string::npos;
     }
 
+    // How many times the receiver log holds `text`.
+    int log_count(const std::string& text) const {
+        const std::string log = home.log_text();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
     test::TestHome home;
     Observer observer;
+    test::SkippingClock clock;
 };
 
 TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
@@ -226,7 +240,7 @@ TEST_F(PortScannerTest, ReceiverOnCom1WinsAndSilentCom4Closes) {
     EXPECT_TRUE(log_has("> COM1: closed\r\n"));
 }
 
-TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsSearched) {
+TEST_F(PortScannerTest, SilentReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsSearched) {
     PtyReceiver receiver, silent;
     ASSERT_TRUE(receiver.ok() && silent.ok());
     bind(1, receiver.path());
@@ -236,23 +250,61 @@ TEST_F(PortScannerTest, UnpluggedReceiverIsLostAfterFiveSecondsAndOnlyItsPortIsS
     ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM1"; }, 5s)) << status();
     ASSERT_TRUE(wait_for([&] { return log_has("> COM4: closed\r\n"); }, 2s));
 
-    receiver.stop_talking();
-    receiver.unplug();
-    const auto unplugged = Clock::now();
-    ASSERT_TRUE(wait_for([] { return status() == "Не обнаружено данных."; }, 8s)) << status();
-    const auto after =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - unplugged);
-    EXPECT_GE(after.count(), 4500);
-    EXPECT_LE(after.count(), 6500);
+    receiver.stop_talking();  // the line stays, nothing comes
+    // Four seconds of silence are not yet a loss; a little over five are.
+    clock.skip(4000);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(status(), "NMEA-0183 через COM1");
+    clock.skip(1100);
+    ASSERT_TRUE(wait_for([] { return status() == "Не обнаружено данных."; }, 2s)) << status();
     EXPECT_EQ(observer.icon_calls().back(), -1);
 
     // After the pause the same port is searched again, and only that one.
-    ASSERT_TRUE(wait_for([] { return status() == "Поиск данных - NMEA-0183..."; }, 4s)) << status();
+    ASSERT_TRUE(clock.skip_until([] { return status() == "Поиск данных - NMEA-0183..."; }))
+        << status();
     const std::string log = home.log_text();
     EXPECT_NE(log.find("No position info reported."), std::string::npos);
     const auto first_com4_open = log.find("> COM4: open");
     ASSERT_NE(first_com4_open, std::string::npos);
     EXPECT_EQ(log.find("> COM4: open", first_com4_open + 1), std::string::npos);
+    EXPECT_TRUE(isScanning());
+}
+
+// A receiver bound by a link in a folder of its own (as udev's
+// /dev/serial/by-id): unplugged, the link, its folder and the device go; the
+// watch notices at once. Plugged back, a new device stands behind a new link
+// and the same reader opens it without the search being restarted.
+TEST_F(PortScannerTest, ReceiverBehindALinkThatGoesAndComesBackIsFoundAgain) {
+    const std::filesystem::path folder = home.root() / "serial" / "by-id";
+    const std::filesystem::path link = folder / "usb-Receiver-if00";
+    auto receiver = std::make_unique<PtyReceiver>();
+    ASSERT_TRUE(receiver->ok());
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(receiver->path(), link);
+    bind(5, link.string());
+    receiver->start_talking();
+    startScanning();
+    ASSERT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM5"; }, 5s)) << status();
+
+    receiver.reset();  // the device, its link and their folder go
+    std::filesystem::remove_all(home.root() / "serial");
+    // Noticed at once by the reader (its handle hung up) and by the watch
+    // (it looks every 2 s), not after 5 s of silence.
+    ASSERT_TRUE(clock.skip_until([] { return status() == "Не обнаружено данных."; }, 200, 12))
+        << status();
+    EXPECT_TRUE(clock.skip_until([&] { return log_has("> detached COM5:\r\n"); }, 200, 12));
+
+    receiver = std::make_unique<PtyReceiver>();
+    ASSERT_TRUE(receiver->ok());
+    receiver->start_talking();
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(receiver->path(), link);
+    ASSERT_TRUE(clock.skip_until([] { return status() == "NMEA-0183 через COM5"; }, 500))
+        << status();
+    EXPECT_TRUE(log_has("> attached COM5:\r\n"));
+    // One reader all along: opened at the start and again for the new device.
+    EXPECT_EQ(log_count("> COM5: open\r\n"), 2) << home.log_text();
+    EXPECT_EQ(log_count("> COM5: closed\r\n"), 1);
     EXPECT_TRUE(isScanning());
 }
 
@@ -264,7 +316,10 @@ TEST_F(PortScannerTest, AllProtocolsDisabled) {
     receiver.start_talking();
     startScanning();
     EXPECT_TRUE(wait_for([] { return status() == "Все протоколы отключены."; }, 3s)) << status();
-    std::this_thread::sleep_for(1200ms);  // retried every second, still nothing
+    // Retried every second, and still nothing to try.
+    const int shown = log_count("STATUS: Все протоколы отключены.");
+    ASSERT_TRUE(clock.skip_until(
+        [&] { return log_count("STATUS: Все протоколы отключены.") >= shown + 2; }, 500));
     EXPECT_EQ(status(), "Все протоколы отключены.");
     EXPECT_FALSE(log_has("Поиск данных"));
 }
@@ -290,7 +345,8 @@ TEST_F(PortScannerTest, ByDefaultNoHandlerAt9600IsCreated) {
     bind(1, silent.path());
     startScanning();
     // One whole pass over the list: the 4800 attempt gives up after 5 s.
-    ASSERT_TRUE(wait_for([&] { return log_has("No position info reported."); }, 8s));
+    ASSERT_TRUE(wait_for([&] { return log_has("STATUS: Поиск данных"); }, 2s));
+    ASSERT_TRUE(clock.skip_until([&] { return log_has("No position info reported."); }, 500));
     ASSERT_TRUE(wait_for(
         [&] {
             const std::string log = home.log_text();
@@ -332,7 +388,9 @@ TEST_F(PortScannerTest, PortThatAppearsLaterGetsAReader) {
 
     receiver.start_talking();
     std::filesystem::create_symlink(receiver.path(), node);
-    EXPECT_TRUE(wait_for([] { return status() == "NMEA-0183 через COM5"; }, 6s)) << status();
+    // The watch looks every 2 s.
+    EXPECT_TRUE(clock.skip_until([] { return status() == "NMEA-0183 через COM5"; }, 500))
+        << status();
     EXPECT_TRUE(log_has("> attached COM5:\r\n"));
 }
 
@@ -348,6 +406,24 @@ TEST_F(PortScannerTest, ReadersEndingWhileOthersStartAreReapedSafely) {
         stopScanning();
     }
     EXPECT_FALSE(isScanning());
+}
+
+// The readers of missing ports end at once, often before the reader of the
+// last port has begun: the count of running readers must already hold it,
+// or "no port could be opened" flashes up at every start.
+TEST_F(PortScannerTest, NoPortOpenedIsNotShownWhileAPortIsStillStarting) {
+    PtyReceiver receiver;
+    ASSERT_TRUE(receiver.ok());
+    for (int com = 1; com < k_max_readers; ++com) {
+        bind(com, (home.root() / ("missing" + std::to_string(com))).string());
+    }
+    bind(k_max_readers, receiver.path());
+    for (int round = 0; round < 30; ++round) {
+        startScanning();
+        ASSERT_TRUE(wait_for([&] { return log_count("> COM19: open") > round; }, 2s));
+        stopScanning();
+    }
+    EXPECT_FALSE(log_has("STATUS: Не удалось открыть ни одного COM-порта.")) << home.log_text();
 }
 
 TEST_F(PortScannerTest, FaultInAReaderIsReportedAndTheOthersGoOn) {

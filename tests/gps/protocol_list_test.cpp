@@ -27,7 +27,7 @@ TEST(ProtocolList, NmeaAt9600ComesFirstAndIsOffByDefault) {
         EXPECT_EQ(type->displayName(), e.display_name);
         EXPECT_EQ(type->enabledByDefault, e.enabled_by_default);
         EXPECT_EQ(protocolEnabled(*type), e.enabled_by_default);
-        const std::unique_ptr<GpsProtocol> handler = type->create();
+        const std::unique_ptr<GpsProtocol> handler = type->create(nullptr);
         const auto* nmea = dynamic_cast<const NmeaProtocol*>(handler.get());
         ASSERT_NE(nmea, nullptr);
         EXPECT_EQ(nmea->baudRate(), e.baud);

@@ -3,14 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/serial_devices.h"
+#include "support/temp_folder.h"
 
 namespace tarvo::platform {
 namespace {
@@ -55,6 +61,11 @@ class PseudoPort {
         }
     }
     const std::string& path() const { return path_; }
+    // Locks the terminal's settings named by the bits of `locked` to their
+    // values of now; false when the process may not (it needs CAP_SYS_ADMIN).
+    bool lock_settings(const termios& locked) {
+        return ::ioctl(master_, TIOCSLCKTRMIOS, &locked) == 0;
+    }
 
   private:
     std::string variable() const { return "TARVO_COM" + std::to_string(com_); }
@@ -160,6 +171,35 @@ TEST(SerialPort, UnboundOrMissingPortsFailWithTheirError) {
     EXPECT_EQ(not_a_tty.error(), ENOTTY);
 }
 
+// tcsetattr answers success when any of the changes took: a terminal whose
+// line discipline stays cooked is not a port, and settings that did not take
+// are a failure.
+TEST(SerialPort, SettingsThatDoNotTakeAreFailures) {
+    PseudoPort cooked(10);
+    termios lock{};
+    lock.c_lflag = ICANON | ECHO;
+    if (!cooked.lock_settings(lock)) {
+        GTEST_SKIP() << "locking a terminal's settings needs CAP_SYS_ADMIN";
+    }
+    const SerialPort refused = SerialPort::open(10);
+    EXPECT_FALSE(refused.is_open());
+    EXPECT_EQ(refused.error(), EIO);
+
+    PseudoPort fixed_speed(11);
+    SerialPort port = SerialPort::open(11);
+    ASSERT_TRUE(port.is_open()) << std::strerror(port.error());
+    LineSettings line;
+    line.baud = 9600;
+    ASSERT_TRUE(port.set_line_settings(line));
+    lock = {};
+    lock.c_cflag = CBAUD;
+    ASSERT_TRUE(fixed_speed.lock_settings(lock));
+    line.baud = 4800;
+    EXPECT_FALSE(port.set_line_settings(line));
+    EXPECT_EQ(port.error(), EIO);
+    EXPECT_EQ(port.line_settings()->baud, 9600u);
+}
+
 TEST(SerialPort, AReceiverThatGoesAwayLeavesNothingWaiting) {
     auto receiver = std::make_unique<PseudoPort>(8);
     SerialPort port = SerialPort::open(8);
@@ -168,6 +208,41 @@ TEST(SerialPort, AReceiverThatGoesAwayLeavesNothingWaiting) {
     EXPECT_EQ(port.bytes_waiting().value_or(0), 0u);
     char buf[4];
     EXPECT_EQ(port.read(buf, sizeof buf).value_or(0), 0u);
+}
+
+// A port bound to a link notices its device going and opens whatever the
+// link leads to when it is back.
+TEST(SerialPort, DeviceThatGoesIsNoticedAndTheLinkOpenedAgain) {
+    tarvo::test::TempFolder folder;
+    const std::string link = folder.file("receiver");
+    auto first = std::make_unique<PseudoPort>(16);
+    ::symlink(first->path().c_str(), link.c_str());
+    ::setenv("TARVO_COM16", link.c_str(), 1);
+    SerialPort port = SerialPort::open(16);
+    ASSERT_TRUE(port.is_open()) << std::strerror(port.error());
+    EXPECT_FALSE(port.device_gone());
+
+    first.reset();  // unplugged: the other end closes, the link dangles
+    EXPECT_TRUE(port.device_gone());
+    EXPECT_FALSE(port.reopen());
+    EXPECT_EQ(port.error(), ENOENT);
+
+    PseudoPort second(17);
+    ::unlink(link.c_str());
+    ::symlink(second.path().c_str(), link.c_str());
+    ::setenv("TARVO_COM16", link.c_str(), 1);
+    ASSERT_TRUE(port.reopen()) << std::strerror(port.error());
+    EXPECT_EQ(port.com(), 16);
+    EXPECT_FALSE(port.device_gone());
+    second.send("$GP");
+    EXPECT_EQ(wait_for_bytes(port, 3), 3u);
+
+    // The link turned to another device while the old one stays.
+    PseudoPort third(18);
+    ::unlink(link.c_str());
+    ::symlink(third.path().c_str(), link.c_str());
+    EXPECT_TRUE(port.device_gone());
+    ::unsetenv("TARVO_COM16");
 }
 
 TEST(SerialDevices, FixedRangesAndEnvironmentBindings) {
@@ -188,6 +263,41 @@ TEST(SerialDevices, FixedRangesAndEnvironmentBindings) {
     ::unsetenv("TARVO_COM2");
     EXPECT_EQ(com_number_of("/dev/ttyACM1"), 8);
     EXPECT_EQ(com_number_of("/dev/tty0"), 0);
+}
+
+// Built-in Bluetooth and infrared drivers have keys whether or not a device
+// is there; a number the user bound is an ordinary port whatever it names.
+TEST(SerialDevices, BluetoothAndInfraredNumbersAreListedEvenWhenAbsent) {
+    PseudoPort bound(13);
+    ::setenv("TARVO_COM14", "/dev/rfcomm3", 1);
+    struct Expected {
+        int com;
+        const char16_t* key_name;
+        const char16_t* dll;
+    };
+    const Expected expected[] = {{11, u"Serial11", u"BtCeIf.dll"},
+                                 {12, u"Serial12", u"BtCeIf.dll"},
+                                 {13, u"Serial13", nullptr},
+                                 {14, u"Serial14", u"rfcomm.dll"},
+                                 {19, u"IrCOMM", u"ircomm.dll"}};
+    const std::vector<SerialDevice> devices = serial_devices();
+    for (const Expected& e : expected) {
+        const auto d = std::find_if(devices.begin(), devices.end(),
+                                    [&](const SerialDevice& d) { return d.com == e.com; });
+        if (e.com == 14) {
+            // Bound, but nothing at the path: no key, so the port is searched.
+            EXPECT_EQ(d, devices.end());
+            continue;
+        }
+        ASSERT_NE(d, devices.end()) << "COM" << e.com;
+        EXPECT_EQ(d->key_name, e.key_name) << "COM" << e.com;
+        if (e.dll != nullptr) {
+            EXPECT_EQ(d->dll, e.dll) << "COM" << e.com;
+        } else {
+            EXPECT_NE(d->dll, u"BtCeIf.dll");
+        }
+    }
+    ::unsetenv("TARVO_COM14");
 }
 
 TEST(SerialDevices, BoundPseudoTerminalsAreListed) {

@@ -1,5 +1,5 @@
 // tarvo-nmea: tools for the receiver's NMEA-0183 stream.
-//   tarvo-nmea parse [--all-talkers] LOG
+//   tarvo-nmea parse [--all-talkers] LOG|gpsd://HOST[:PORT] [--fixes N]
 //   tarvo-nmea replay LOG [--baud 4800] [--loop]
 //   tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]
 
@@ -24,10 +24,11 @@ bool parse_position(const char* text, tarvo::nmea_tool::Position& at) {
 
 int usage() {
     std::fputs(
-        "usage: tarvo-nmea parse [--all-talkers] LOG\n"
+        "usage: tarvo-nmea parse [--all-talkers] LOG|gpsd://HOST[:PORT] [--fixes N]\n"
         "       tarvo-nmea replay LOG [--baud 4800|9600] [--loop]\n"
         "       tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]\n"
         "Lines of LOG that begin with '#' are notes, not receiver data, and are skipped.\n"
+        "gpsd://HOST[:PORT] (port 2947 when left out) reads a gpsd daemon's receivers live.\n"
         "--all-talkers reads every satellite system's sentences (GN, GL, GA, GB, BD, GQ),\n"
         "as the program does with the setting AcceptAllTalkers on.\n",
         stderr);
@@ -42,11 +43,27 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const std::string log = argv[2];
-    if (command == "parse" && argc == 3) {
-        return tarvo::nmea_tool::run_parse(log, false);
-    }
-    if (command == "parse" && argc == 4 && log == "--all-talkers") {
-        return tarvo::nmea_tool::run_parse(argv[3], true);
+    if (command == "parse") {
+        // Options before or after the source.
+        tarvo::nmea_tool::ParseOptions options;
+        std::string source;
+        for (int i = 2; i < argc; ++i) {
+            char* end = nullptr;
+            if (std::strcmp(argv[i], "--fixes") == 0 && i + 1 < argc) {
+                options.fixes = std::strtoll(argv[++i], &end, 10);
+                if (*end != 0 || *options.fixes < 1) {
+                    std::fputs("tarvo-nmea: --fixes takes a count of 1 or more\n", stderr);
+                    return 2;
+                }
+            } else if (std::strcmp(argv[i], "--all-talkers") == 0) {
+                options.all_talkers = true;
+            } else if (source.empty() && argv[i][0] != '-') {
+                source = argv[i];
+            } else {
+                return usage();
+            }
+        }
+        return source.empty() ? usage() : tarvo::nmea_tool::run_parse(source, options);
     }
     if (command == "replay") {
         std::uint32_t baud = 4800;

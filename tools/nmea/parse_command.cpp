@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gps/nmea_parser.h"
 #include "gps/nmea_target.h"
 #include "platform/clock.h"
+#include "platform/gpsd_stream.h"
 #include "platform/text.h"
 #include "receiver_log_file.h"
 
@@ -78,6 +80,9 @@ class JsonTarget final : public gps::NmeaTarget {
   public:
     void commitFix(const gps::GpsFix& fix) override {
         using namespace gps;
+        if (done()) {
+            return;  // the epoch the last fix closed, or a later one
+        }
         ++fixes;
         JsonLine line("fix");
         line.integer("startTick", fix.startTick);
@@ -146,6 +151,9 @@ class JsonTarget final : public gps::NmeaTarget {
         }
     }
     void endSatellites() override {
+        if (done()) {
+            return;
+        }
         ++satellite_sets;
         JsonLine line("satellites");
         line.integer("count", static_cast<long long>(satellites_.size()));
@@ -163,25 +171,89 @@ class JsonTarget final : public gps::NmeaTarget {
         line.print();
     }
 
+    bool done() const { return limit && fixes >= *limit; }
+
     long long fixes = 0;
     long long satellite_sets = 0;
+    std::optional<long long> limit;
 
   private:
     std::vector<gps::SatelliteInfo> satellites_;
     std::size_t fill_ = 0;
 };
 
+void print_summary(const JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
+                   long long failures) {
+    JsonLine summary("summary");
+    summary.integer("bytes", static_cast<long long>(bytes));
+    summary.integer("fixes", target.fixes);
+    summary.integer("satelliteSets", target.satellite_sets);
+    summary.integer("checksumErrors", gps::checksumErrors.load() - errors_before);
+    summary.integer("failures", failures);
+    summary.print();
+}
+
+// Live from gpsd, against the real clock: fixes as the receiver sends them,
+// until enough have come, the connection ends, or 5 s pass without data.
+int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& options) {
+    JsonTarget target;
+    target.limit = options.fixes;
+    const std::unique_ptr<platform::GpsdStream> stream = platform::GpsdStream::open(address);
+    const std::atomic<bool> talkers{options.all_talkers};
+    auto parser = std::make_unique<gps::NmeaParser>(target, nullptr, &talkers);
+    parser->reset();
+    const std::uint32_t errors_before = gps::checksumErrors.load();
+    long long failures = 0;
+    std::size_t bytes = 0;
+    std::uint8_t block[4096];
+    while (!target.done()) {
+        const std::optional<std::size_t> waiting = stream->bytes_waiting();
+        if (!waiting) {
+            std::fprintf(stderr, "tarvo-nmea: %s: %s\n", address.text().c_str(),
+                         std::strerror(stream->error()));
+            return 1;
+        }
+        const std::size_t got = *waiting > 0 ? stream->read(block, sizeof block).value_or(0) : 0;
+        bytes += got;
+        if (parser->feed(got > 0 ? block : nullptr, got) == gps::FeedResult::failure) {
+            if (got == 0) {
+                std::fprintf(stderr, "tarvo-nmea: %s: no NMEA for %u s\n", address.text().c_str(),
+                             gps::NmeaParser::k_silence_limit_ms / 1000);
+                print_summary(target, bytes, errors_before, failures);
+                return 1;
+            }
+            ++failures;
+            parser = std::make_unique<gps::NmeaParser>(target, nullptr, &talkers);
+            parser->reset();
+        }
+        if (got == 0) {
+            platform::sleep_ms(20);
+        }
+    }
+    print_summary(target, bytes, errors_before, failures);
+    return 0;
+}
+
 }  // namespace
 
-int run_parse(const std::string& path, bool all_talkers) {
+int run_parse(const std::string& source, const ParseOptions& options) {
+    if (source.starts_with(platform::k_gpsd_scheme)) {
+        const std::optional<platform::GpsdAddress> address = platform::parse_gpsd_address(source);
+        if (!address) {
+            std::fprintf(stderr, "tarvo-nmea: %s is not gpsd://HOST[:PORT]\n", source.c_str());
+            return 2;
+        }
+        return run_parse_gpsd(*address, options);
+    }
     std::string content;
     std::string error;
-    if (!read_whole_file(path, content, error)) {
+    if (!read_whole_file(source, content, error)) {
         std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
         return 1;
     }
     JsonTarget target;
-    const std::atomic<bool> talkers{all_talkers};
+    target.limit = options.fixes;
+    const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
     parser->reset();
     const std::uint32_t errors_before = gps::checksumErrors.load();
@@ -190,6 +262,9 @@ int run_parse(const std::string& path, bool all_talkers) {
     // A line at a time, as a reader that polls every few milliseconds gets
     // the data; after a failure the reader starts over with a new handler.
     for (const std::string_view line : receiver_lines(content)) {
+        if (target.done()) {
+            break;
+        }
         advance_clock(line.size());
         bytes += line.size();
         const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
@@ -199,13 +274,7 @@ int run_parse(const std::string& path, bool all_talkers) {
             parser->reset();
         }
     }
-    JsonLine summary("summary");
-    summary.integer("bytes", static_cast<long long>(bytes));
-    summary.integer("fixes", target.fixes);
-    summary.integer("satelliteSets", target.satellite_sets);
-    summary.integer("checksumErrors", gps::checksumErrors.load() - errors_before);
-    summary.integer("failures", failures);
-    summary.print();
+    print_summary(target, bytes, errors_before, failures);
     return 0;
 }
 

@@ -1,13 +1,23 @@
 #pragma once
 
-// tarvo-nmea parse [--all-talkers] LOG: the program's own parser and epoch
-// rules over a recorded log, printed as JSON lines; --all-talkers reads it as
+// tarvo-nmea parse [--all-talkers] LOG|gpsd://HOST[:PORT] [--fixes N]: the
+// program's own parser and epoch rules over a recorded log, or live over the
+// NMEA stream of a gpsd daemon, printed as JSON lines; --all-talkers reads as
 // the program does with "AcceptAllTalkers" on.
 
+#include <optional>
 #include <string>
 
 namespace tarvo::nmea_tool {
 
-int run_parse(const std::string& path, bool all_talkers);
+struct ParseOptions {
+    // Stop after this many fixes (then the summary); all of them when unset.
+    std::optional<long long> fixes;
+    // Every satellite system's talkers, as with "AcceptAllTalkers" on.
+    bool all_talkers = false;
+};
+
+// `source` is a log file or a gpsd address.
+int run_parse(const std::string& source, const ParseOptions& options = {});
 
 }  // namespace tarvo::nmea_tool

@@ -1,12 +1,14 @@
-// The GPS page: which serial ports are searched for the receiver, which
-// protocols are tried, and the Advanced dialog with the receiver log and the
-// switch that reads every satellite system.
+// The GPS page: which serial ports are searched for the receiver, whether a
+// receiver that gpsd owns is used, which protocols are tried, and the
+// Advanced dialog with the receiver log and the switch that reads every
+// satellite system.
 
 #include <QCheckBox>
 #include <QTreeWidget>
 #include <algorithm>
 #include <vector>
 
+#include "app/messages/message_box.h"
 #include "app/options/options_pages.h"
 #include "app/options/serial_port_names.h"
 #include "app/settings/settings.h"
@@ -14,8 +16,12 @@
 #include "app/ui/list_view.h"
 #include "gps/all_talkers.h"
 #include "gps/gps_protocol.h"
+#include "gps/gpsd_binding.h"
 #include "gps/port_scanner.h"
 #include "platform/format.h"
+#include "platform/gpsd_stream.h"
+#include "platform/serial_devices.h"
+#include "platform/text.h"
 
 namespace tarvo::options::detail {
 
@@ -105,7 +111,59 @@ void show_advanced(QWidget* owner) {
 struct GpsState {
     ui::Dialog* dialog = nullptr;
     std::vector<const gps::ProtocolType*> protocols;
+    // The number bound to gpsd: the stored one, or the one chosen when the
+    // box was ticked (kept when it is unticked again, for a second tick).
+    int gpsd_port = 0;
 };
+
+std::u16string local_gpsd_name() {
+    return platform::from_utf8(platform::parse_gpsd_address(gps::k_local_gpsd)->device_name());
+}
+
+int port_row(const QTreeWidget& list, int port) {
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        if (ui::list_item_parameter(list, row) == port) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// The port list shows the number bound to gpsd as that device while the box
+// is ticked.
+void show_gpsd_row(QTreeWidget& list, const OptionsLinks& links, int port, bool bound) {
+    const int row = port_row(list, port);
+    if (row < 0) {
+        return;
+    }
+    const std::u16string gpsd = local_gpsd_name();
+    const std::u16string device = serial_device_name(serial_drivers(links), port);
+    // Unticked, the driver keys may still show this run's binding.
+    const std::u16string shown = bound ? gpsd : device == gpsd ? std::u16string(u"-") : device;
+    ui::list_set_item_text(list, row, 1, u"%s", {shown});
+    ui::list_size_columns(list);
+}
+
+void on_gpsd_toggled(ui::Dialog& dialog, GpsState& state, const OptionsLinks& links) {
+    auto* box = dialog.item_as<QCheckBox>(ids::k_use_gpsd);
+    auto* ports = dialog.item_as<QTreeWidget>(ids::k_ports);
+    if (box == nullptr || ports == nullptr) {
+        return;
+    }
+    if (box->isChecked() && state.gpsd_port == 0) {
+        state.gpsd_port = platform::first_free_com();
+        if (state.gpsd_port == 0) {
+            box->setChecked(false);
+            messages::show_error(&dialog, ids::k_no_free_port_for_gpsd);
+            return;
+        }
+    }
+    show_gpsd_row(*ports, links, state.gpsd_port, box->isChecked());
+    // Ticking the box is asking for that port to be searched.
+    if (box->isChecked()) {
+        set_checkable(*ports, port_row(*ports, state.gpsd_port), true);
+    }
+}
 
 }  // namespace
 
@@ -123,10 +181,22 @@ OptionsPage make_gps_page(const Context& context) {
         if (auto* protocols = dialog.item_as<QTreeWidget>(ids::k_protocols)) {
             fill_protocols(*protocols, state->protocols);
         }
+        state->gpsd_port = gps::gpsdPort();
+        if (auto* gpsd = dialog.item_as<QCheckBox>(ids::k_use_gpsd)) {
+            gpsd->setChecked(state->gpsd_port != 0);
+        }
+        if (auto* ports = dialog.item_as<QTreeWidget>(ids::k_ports); ports && state->gpsd_port) {
+            show_gpsd_row(*ports, context->links, state->gpsd_port, true);
+        }
     };
-    page.page.procedure.command = [context](ui::Dialog& dialog, std::uint16_t id,
-                                            ui::ItemNotice notice) {
+    page.page.procedure.command = [context, state](ui::Dialog& dialog, std::uint16_t id,
+                                                   ui::ItemNotice notice) {
         if ((id == ids::k_ports || id == ids::k_protocols) && notice == ui::ItemNotice::changed) {
+            context->mark_changed();
+            return true;
+        }
+        if (id == ids::k_use_gpsd && notice == ui::ItemNotice::clicked) {
+            on_gpsd_toggled(dialog, *state, context->links);
             context->mark_changed();
             return true;
         }
@@ -160,6 +230,11 @@ OptionsPage make_gps_page(const Context& context) {
                 settings::set_bool(platform::format(u"Enable_Protocol_%s", type.key),
                                    is_checked(*protocols, row));
             }
+        }
+        // Last: a new binding restarts a running search, which then reads the
+        // switches written above.
+        if (const auto* gpsd = dialog->item_as<QCheckBox>(ids::k_use_gpsd)) {
+            gps::setGpsdPort(gpsd->isChecked() ? state->gpsd_port : 0);
         }
     };
     return page;

@@ -63,6 +63,8 @@ inline constexpr std::uint16_t k_map_detail = 1191;
 // GPS page and its Advanced dialog.
 inline constexpr std::uint16_t k_ports = 1005;
 inline constexpr std::uint16_t k_protocols = 1006;
+inline constexpr std::uint16_t k_use_gpsd = 1010;
+inline constexpr std::uint32_t k_no_free_port_for_gpsd = 2160;
 inline constexpr std::uint16_t k_advanced_button = 1214;
 inline constexpr std::uint16_t k_log_ports = 1008;
 inline constexpr std::uint16_t k_all_talkers = 1009;

@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -25,6 +27,7 @@
 #include "nav/units.h"
 #include "platform/format.h"
 #include "platform/resources/language.h"
+#include "platform/serial_devices.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::options {
@@ -199,6 +202,42 @@ TEST_F(OptionsSheetTest, GpsPageListsPortsWithTheirDevicesAndTheProtocolsByKey) 
     EXPECT_FALSE(settings::get_bool(u"Enable_COM1", true));
     EXPECT_FALSE(settings::get_bool(u"Enable_Protocol_nmea", true));
     EXPECT_TRUE(settings::get_bool(u"Enable_Protocol_nmea9600", false));
+}
+
+// "Использовать gpsd" binds the first number without a device of its own to
+// the local gpsd, shows it in the port list and keeps it in "GpsdCOMPort".
+TEST_F(OptionsSheetTest, GpsdBoxBindsTheFirstFreeNumberAndUnbindsIt) {
+    if (std::filesystem::exists("/dev/ttyUSB1")) {
+        GTEST_SKIP() << "COM2's own device is plugged in here";
+    }
+    ::setenv("TARVO_COM1", "/dev/tarvo-test-receiver", 1);  // bound: not free
+    run([](ui::PropertySheet& sheet) {
+        auto* gpsd = item<QCheckBox>(sheet, gps_page, ids::k_use_gpsd);
+        EXPECT_EQ(gpsd->text(), QStringLiteral("Использовать gpsd (localhost:2947)"));
+        EXPECT_FALSE(gpsd->isChecked());
+        gpsd->click();
+        auto* ports = item<QTreeWidget>(sheet, gps_page, ids::k_ports);
+        EXPECT_EQ(ports->topLevelItem(1)->text(1), QStringLiteral("gpsd (localhost:2947)"));
+        EXPECT_EQ(ports->topLevelItem(1)->checkState(0), Qt::Checked);
+        EXPECT_TRUE(sheet.is_changed());
+        sheet.accept();
+    });
+    EXPECT_EQ(settings::get_dword(u"GpsdCOMPort", 0), 2u);
+    EXPECT_TRUE(settings::get_bool(u"Enable_COM2", false));
+    EXPECT_EQ(platform::com_device_path(2), "gpsd://localhost:2947");
+
+    run([](ui::PropertySheet& sheet) {
+        auto* gpsd = item<QCheckBox>(sheet, gps_page, ids::k_use_gpsd);
+        EXPECT_TRUE(gpsd->isChecked());
+        auto* ports = item<QTreeWidget>(sheet, gps_page, ids::k_ports);
+        EXPECT_EQ(ports->topLevelItem(1)->text(1), QStringLiteral("gpsd (localhost:2947)"));
+        gpsd->click();
+        EXPECT_EQ(ports->topLevelItem(1)->text(1), QStringLiteral("-"));
+        sheet.accept();
+    });
+    EXPECT_EQ(settings::get_dword(u"GpsdCOMPort", 9), 0u);
+    EXPECT_EQ(platform::com_device_path(2), "/dev/ttyUSB1");
+    ::unsetenv("TARVO_COM1");
 }
 
 TEST_F(OptionsSheetTest, AdvancedDialogWritesTheLogFlagOnDone) {

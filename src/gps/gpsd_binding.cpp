@@ -1,0 +1,41 @@
+#include "gps/gpsd_binding.h"
+
+#include <string>
+
+#include "app/settings/settings.h"
+#include "gps/port_scanner.h"
+#include "platform/registry.h"
+#include "platform/serial_devices.h"
+
+namespace tarvo::gps {
+
+int gpsdPort() {
+    const std::uint32_t port = settings::get_dword(k_gpsd_port_setting, 0);
+    return port >= 1 && port <= static_cast<std::uint32_t>(k_max_readers) ? static_cast<int>(port)
+                                                                          : 0;
+}
+
+void applyGpsdBinding() {
+    const int bound = gpsdPort();
+    // The program binds no number but this one.
+    for (int com = 1; com <= k_max_readers; ++com) {
+        platform::bind_com_port(com, com == bound ? std::string(k_local_gpsd) : std::string());
+    }
+    platform::registry::refresh_serial_driver_keys();
+}
+
+void setGpsdPort(int port) {
+    if (port < 0 || port > k_max_readers) {
+        port = 0;
+    }
+    if (port == gpsdPort()) {
+        return;
+    }
+    settings::set_dword(k_gpsd_port_setting, static_cast<std::uint32_t>(port));
+    applyGpsdBinding();
+    if (isScanning()) {
+        startScanning();
+    }
+}
+
+}  // namespace tarvo::gps
