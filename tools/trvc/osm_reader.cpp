@@ -29,19 +29,24 @@ namespace {
 
 constexpr std::size_t k_longest_label = 255;
 
-std::string_view tag(const osmium::TagList& tags, const char* key) {
-    const char* v = tags.get_value_by_key(key);
-    return v == nullptr ? std::string_view{} : std::string_view{v};
+// The tables are walked for every tagged object: a scan of its few tags
+// costs less than making a key string for each row.
+std::string_view tag(const osmium::TagList& tags, std::string_view key) {
+    for (const osmium::Tag& t : tags) {
+        if (key == t.key()) {
+            return t.value();
+        }
+    }
+    return {};
 }
 
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
     for (const TagRule& rule : rules_for(geometry)) {
-        const std::string_view value = tag(tags, std::string(rule.key).c_str());
+        const std::string_view value = tag(tags, rule.key);
         if (value.empty() || (!rule.value.empty() && value != rule.value)) {
             continue;
         }
-        if (!rule.also_key.empty() &&
-            tag(tags, std::string(rule.also_key).c_str()) != rule.also_value) {
+        if (!rule.also_key.empty() && tag(tags, rule.also_key) != rule.also_value) {
             continue;
         }
         return &rule;
@@ -66,6 +71,15 @@ std::uint64_t population_of(const osmium::TagList& tags) {
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc{} && end != text.data() ? value : 0;
+}
+
+bool implies_one_way(const osmium::TagList& tags) {
+    for (const TagValue& t : one_way_tags()) {
+        if (tag(tags, t.key) == t.value) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool is_boundary_line(std::uint16_t type) {
@@ -273,8 +287,9 @@ class FeatureHandler : public osmium::handler::Handler {
         if (!is_boundary_line(type) && (flags & k_road) != 0) {
             f.road = true;
             const std::string_view oneway = tag(way.tags(), "oneway");
+            const bool by_rule = (flags & k_one_way) != 0 || implies_one_way(way.tags());
             f.one_way = oneway == "yes" || oneway == "1" || oneway == "true" || oneway == "-1" ||
-                        ((flags & k_one_way) != 0 && oneway != "no");
+                        (by_rule && oneway != "no");
             if (oneway == "-1") {
                 // Stored in the direction of travel: the one-way attribute
                 // always means "in vertex order".

@@ -106,12 +106,6 @@ constexpr TagRule k_point_rules[] = {
 };
 
 constexpr TagRule k_line_rules[] = {
-    {"junction", "roundabout", 0x0C, 22, k_road | k_one_way, "highway", "primary"},
-    {"junction", "roundabout", 0x0C, 22, k_road | k_one_way, "highway", "secondary"},
-    {"junction", "roundabout", 0x0C, 24, k_road | k_one_way, "highway", "tertiary"},
-    {"junction", "roundabout", 0x0C, 24, k_road | k_one_way, "highway", "residential"},
-    {"junction", "roundabout", 0x0C, 24, k_road | k_one_way, "highway", "unclassified"},
-    {"junction", "roundabout", 0x0C, 26, k_road | k_one_way, "highway", "service"},
     {"highway", "motorway", 0x01, 16, k_road | k_one_way},
     {"highway", "trunk", 0x02, 16, k_road},
     {"highway", "primary", 0x03, 18, k_road},
@@ -234,7 +228,18 @@ constexpr Denomination k_denominations[] = {
     {"buddhist", "", 0xF106},
 };
 
+// Ways that are one-way in the order of their nodes unless tagged oneway=no,
+// whatever their road class.
+constexpr TagValue k_one_way_tags[] = {
+    {"junction", "roundabout"},
+    {"junction", "circular"},
+};
+
 }  // namespace
+
+std::span<const TagValue> one_way_tags() {
+    return k_one_way_tags;
+}
 
 std::span<const TagRule> rules_for(Geometry geometry) {
     switch (geometry) {

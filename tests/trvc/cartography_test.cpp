@@ -1,0 +1,260 @@
+// What the compiler makes of small OpenStreetMap fixtures, read back from
+// the map it wrote: roundabouts driven their own way.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "map/map_storage.h"
+#include "map/object_walk.h"
+#include "map/open_map.h"
+#include "map/subdivision_walk.h"
+#include "map/trv_map.h"
+#include "platform/text.h"
+#include "support/temp_folder.h"
+#include "trvc/map_compiler.h"
+#include "trvc/osm_reader.h"
+
+namespace tarvo::trvc {
+namespace {
+
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+// An OpenStreetMap file written in code, near 43° N.
+class OsmFixture {
+  public:
+    // A node at a position given in metres east and north of the origin.
+    std::int64_t node(double east, double north) {
+        const std::int64_t id = next_id_++;
+        const double lat = k_origin_lat + north / k_metres_per_degree;
+        const double lon = k_origin_lon + east / (k_metres_per_degree * k_cos_lat);
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, " <node id=\"%lld\" lat=\"%.8f\" lon=\"%.8f\"/>\n",
+                      static_cast<long long>(id), lat, lon);
+        nodes_ += buffer;
+        return id;
+    }
+    std::int64_t way(const std::vector<std::int64_t>& nodes, const Tags& tags) {
+        const std::int64_t id = next_id_++;
+        ways_ += " <way id=\"" + std::to_string(id) + "\">";
+        for (const std::int64_t n : nodes) {
+            ways_ += "<nd ref=\"" + std::to_string(n) + "\"/>";
+        }
+        ways_ += tag_text(tags) + "</way>\n";
+        return id;
+    }
+    // Members as (type, ref, role).
+    void relation(const std::vector<std::tuple<std::string, std::int64_t, std::string>>& members,
+                  const Tags& tags) {
+        relations_ += " <relation id=\"" + std::to_string(next_id_++) + "\">";
+        for (const auto& [type, ref, role] : members) {
+            relations_ += "<member type=\"" + type + "\" ref=\"" + std::to_string(ref) +
+                          "\" role=\"" + role + "\"/>";
+        }
+        relations_ += tag_text(tags) + "</relation>\n";
+    }
+    // A closed ring of `corners` nodes around a centre, counter-clockwise.
+    std::vector<std::int64_t> ring(double east, double north, double radius, int corners) {
+        std::vector<std::int64_t> ids;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2 * std::numbers::pi * i / corners;
+            ids.push_back(node(east + radius * std::cos(a), north + radius * std::sin(a)));
+        }
+        ids.push_back(ids.front());
+        return ids;
+    }
+
+    std::string text() const {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n" + nodes_ +
+               ways_ + relations_ + "</osm>\n";
+    }
+
+    static map::MapPoint at(double east, double north) {
+        const double lat = k_origin_lat + north / k_metres_per_degree;
+        const double lon = k_origin_lon + east / (k_metres_per_degree * k_cos_lat);
+        return {degrees_to_map_units(lon), degrees_to_map_units(lat)};
+    }
+
+    static constexpr double k_origin_lat = 43.0;
+    static constexpr double k_origin_lon = 7.0;
+    static constexpr double k_metres_per_degree = 111195.0;
+    static inline const double k_cos_lat = std::cos(43.0 * std::numbers::pi / 180.0);
+
+  private:
+    static std::string tag_text(const Tags& tags) {
+        std::string out;
+        for (const auto& [k, v] : tags) {
+            out += "<tag k=\"" + k + "\" v=\"" + v + "\"/>";
+        }
+        return out;
+    }
+
+    std::int64_t next_id_ = 1;
+    std::string nodes_;
+    std::string ways_;
+    std::string relations_;
+};
+
+// An object of the finest level as the map holds it.
+struct Written {
+    map::ObjectKind kind;
+    std::uint16_t type;
+    std::string label;
+    std::vector<map::MapPoint> vertices;
+    std::vector<std::uint32_t> nodes;
+    bool one_way;
+};
+
+struct Compiled {
+    SourceData data;
+    CompileResult result;
+    map::MapFilePtr file;
+    map::TrvMap* map = nullptr;
+    std::vector<Written> finest;
+
+    std::vector<const Written*> labelled(std::string_view label) const {
+        std::vector<const Written*> out;
+        for (const Written& w : finest) {
+            if (w.label == label) {
+                out.push_back(&w);
+            }
+        }
+        return out;
+    }
+};
+
+Compiled compile(const OsmFixture& osm) {
+    Compiled c;
+    test::TempFolder folder;
+    const std::string path = folder.file("fixture.osm");
+    std::ofstream(path) << osm.text();
+    std::string error;
+    EXPECT_TRUE(read_osm(path, c.data, error, {})) << error;
+    c.result = compile_map(c.data, CompileOptions{}, {});
+    EXPECT_TRUE(c.result.ok) << c.result.error;
+    c.file = map::open_map_bytes(u"fixture.trv", map::MapStorage::from_bytes(c.result.bytes));
+    c.map = dynamic_cast<map::TrvMap*>(c.file.get());
+    if (c.map == nullptr) {
+        ADD_FAILURE() << "the compiled map does not open";
+        return c;
+    }
+    const auto level = c.map->level(c.map->level_count() - 1);
+    map::SubdivisionWalk subdivisions(*c.map, *level);
+    std::u16string text;
+    while (const auto sub = subdivisions.next()) {
+        for (const map::ObjectKind kind :
+             {map::ObjectKind::polygon, map::ObjectKind::polyline, map::ObjectKind::point}) {
+            map::ObjectWalk walk(*c.map, *level, *sub, kind);
+            while (walk.next() == map::WalkStep::object) {
+                const map::MapObject& o = walk.object();
+                text.clear();
+                if (o.label_offset != map::k_no_label) {
+                    c.map->get_label_text(kind, o.type, o.label_offset, {}, text);
+                }
+                c.finest.push_back({kind,
+                                    o.type,
+                                    platform::to_utf8(text),
+                                    {o.vertices.begin(), o.vertices.end()},
+                                    {o.nodes.begin(), o.nodes.end()},
+                                    (o.road_attributes & map::k_road_one_way) != 0});
+            }
+        }
+    }
+    return c;
+}
+
+double metres(const std::vector<map::MapPoint>& route) {
+    const double per_unit = OsmFixture::k_metres_per_degree * 360.0 / 2147483648.0;
+    double sum = 0;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const double dx = (route[i].x - route[i - 1].x) * per_unit * OsmFixture::k_cos_lat;
+        const double dy = (route[i].y - route[i - 1].y) * per_unit;
+        sum += std::hypot(dx, dy);
+    }
+    return sum;
+}
+
+TEST(Roundabouts, AreOneWayForEveryRoadClassUnlessTaggedTwoWay) {
+    struct Case {
+        const char* highway;
+        const char* junction;  // "" = none
+        const char* oneway;    // "" = none
+        std::uint16_t type;
+        bool one_way;
+    };
+    const Case cases[] = {
+        {"trunk", "roundabout", "", 0x02, true},
+        {"primary", "roundabout", "", 0x03, true},
+        {"residential", "roundabout", "", 0x06, true},
+        {"service", "roundabout", "", 0x07, true},
+        {"unclassified", "circular", "", 0x06, true},
+        {"tertiary", "roundabout", "no", 0x05, false},
+        {"trunk", "", "", 0x02, false},
+        {"motorway", "", "", 0x01, true},
+    };
+    OsmFixture osm;
+    std::vector<std::int64_t> ways;
+    double east = 0;
+    for (const Case& c : cases) {
+        Tags tags = {{"highway", c.highway}};
+        if (*c.junction != 0) {
+            tags.emplace_back("junction", c.junction);
+        }
+        if (*c.oneway != 0) {
+            tags.emplace_back("oneway", c.oneway);
+        }
+        ways.push_back(osm.way(osm.ring(east, 0, 20, 8), tags));
+        east += 100;
+    }
+    const Compiled compiled = compile(osm);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Feature* found = nullptr;
+        for (const Feature& f : compiled.data.features) {
+            found = f.way_id == ways[i] ? &f : found;
+        }
+        ASSERT_NE(found, nullptr) << c.highway << " " << c.junction;
+        // The ring is drawn and shown like its road class.
+        EXPECT_EQ(found->type, c.type) << c.highway << " " << c.junction;
+        EXPECT_TRUE(found->road);
+        EXPECT_EQ(found->one_way, c.one_way) << c.highway << " " << c.junction << " " << c.oneway;
+    }
+}
+
+TEST(Roundabouts, ATrunkRoundaboutIsDrivenItsOwnWay) {
+    // A ring of 40 m radius, drawn counter-clockwise, with two roads in.
+    for (const bool two_way : {false, true}) {
+        OsmFixture osm;
+        const std::vector<std::int64_t> ring = osm.ring(0, 0, 40, 12);
+        Tags tags = {{"highway", "trunk"}, {"junction", "roundabout"}, {"ref", "CG-2a"}};
+        if (two_way) {
+            tags.emplace_back("oneway", "no");
+        }
+        osm.way(ring, tags);
+        osm.way({osm.node(-200, 0), ring[6]}, {{"highway", "trunk"}});
+        osm.way({ring[0], osm.node(200, 0)}, {{"highway", "trunk"}});
+        const Compiled compiled = compile(osm);
+        ASSERT_NE(compiled.map, nullptr);
+        // From just past the east entry, counter-clockwise, to just before it.
+        const double a = 2 * std::numbers::pi / 12;
+        const map::MapPoint from = OsmFixture::at(40 * std::cos(a * 0.2), 40 * std::sin(a * 0.2));
+        const map::MapPoint to = OsmFixture::at(40 * std::cos(-a * 0.2), 40 * std::sin(-a * 0.2));
+        std::vector<map::MapPoint> route;
+        ASSERT_TRUE(compiled.map->find_route(from, to, route));
+        const double length = metres(route);
+        const double ring_length = 12 * 2 * 40 * std::sin(a / 2);
+        if (two_way) {
+            EXPECT_LT(length, 0.1 * ring_length) << "the short way against the ring's direction";
+        } else {
+            EXPECT_GT(length, 0.9 * ring_length) << "once round in the ring's direction";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::trvc
