@@ -1,5 +1,6 @@
 // What the compiler makes of small OpenStreetMap fixtures, read back from
-// the map it wrote: roundabouts driven their own way.
+// the map it wrote: roundabouts driven their own way, one label per named
+// feature, and the common features that get the catalogue's nearest type.
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,87 @@ TEST(Roundabouts, ATrunkRoundaboutIsDrivenItsOwnWay) {
             EXPECT_GT(length, 0.9 * ring_length) << "once round in the ring's direction";
         }
     }
+}
+
+TEST(NamedAreas, TheNameStandsOnce) {
+    struct Case {
+        Tags tags;
+        // What the finest level holds for the area: polygon type (0 = none)
+        // and its label, point type (0 = none) and its label.
+        std::uint16_t polygon;
+        const char* polygon_label;
+        std::uint16_t point;
+        const char* point_label;
+    };
+    const Case cases[] = {
+        // A business in a building: its symbol carries the name.
+        {{{"building", "yes"}, {"amenity", "restaurant"}, {"name", "Chez Marcel"}},
+         0x13,
+         "",
+         0x2A00,
+         "Chez Marcel"},
+        // A named building of no business keeps the name on the area.
+        {{{"building", "yes"}, {"name", "Tower House"}}, 0x13, "Tower House", 0, ""},
+        // A pool and a named pool: water, and the name with the pool's symbol.
+        {{{"leisure", "swimming_pool"}}, 0x40, "", 0, ""},
+        {{{"leisure", "swimming_pool"}, {"name", "Piscine"}}, 0x40, "", 0x2D09, "Piscine"},
+        // A fuel station drawn only as its area shows its symbol.
+        {{{"amenity", "fuel"}}, 0, "", 0x2F01, ""},
+        {{{"man_made", "pier"}, {"area", "yes"}}, 0x13, "", 0, ""},
+        {{{"landuse", "farmland"}}, 0x4E, "", 0, ""},
+        {{{"natural", "scree"}}, 0x77, "", 0, ""},
+    };
+    OsmFixture osm;
+    double east = 0;
+    for (const Case& c : cases) {
+        osm.way(osm.ring(east, 0, 30, 6), c.tags);
+        east += 200;
+    }
+    const Compiled compiled = compile(osm);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const map::MapPoint centre = OsmFixture::at(200.0 * static_cast<double>(i), 0);
+        std::vector<const Written*> polygons;
+        std::vector<const Written*> points;
+        for (const Written& w : compiled.finest) {
+            // Objects of this case lie within 100 m of its centre.
+            if (std::abs(w.vertices.front().x - centre.x) > 6000) {
+                continue;
+            }
+            (w.kind == map::ObjectKind::point ? points : polygons).push_back(&w);
+        }
+        ASSERT_EQ(polygons.size(), c.polygon != 0 ? 1u : 0u) << i;
+        ASSERT_EQ(points.size(), c.point != 0 ? 1u : 0u) << i;
+        if (c.polygon != 0) {
+            EXPECT_EQ(polygons[0]->type, c.polygon) << i;
+            EXPECT_EQ(polygons[0]->label, c.polygon_label) << i;
+        }
+        if (c.point != 0) {
+            EXPECT_EQ(points[0]->type, c.point) << i;
+            EXPECT_EQ(points[0]->label, c.point_label) << i;
+        }
+    }
+}
+
+TEST(NamedAreas, AMarinaOfSeveralWaysShowsItsSymbolAndName) {
+    // A harbour basin drawn as a multipolygon of two open ways.
+    OsmFixture osm;
+    const std::int64_t a = osm.node(0, 0);
+    const std::int64_t b = osm.node(300, 0);
+    const std::int64_t c = osm.node(300, 200);
+    const std::int64_t d = osm.node(0, 200);
+    const std::int64_t south = osm.way({a, b, c}, {});
+    const std::int64_t north = osm.way({c, d, a}, {});
+    osm.relation({{"way", south, "outer"}, {"way", north, "outer"}},
+                 {{"type", "multipolygon"}, {"leisure", "marina"}, {"name", "Port Hercule"}});
+    const Compiled compiled = compile(osm);
+    const std::vector<const Written*> named = compiled.labelled("Port Hercule");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0]->kind, map::ObjectKind::point);
+    EXPECT_EQ(named[0]->type, 0x4300);
+    const map::MapPoint middle = OsmFixture::at(150, 100);
+    EXPECT_NEAR(named[0]->vertices.front().x, middle.x, 2000);
+    EXPECT_NEAR(named[0]->vertices.front().y, middle.y, 2000);
 }
 
 }  // namespace

@@ -199,16 +199,21 @@ class FeatureHandler : public osmium::handler::Handler {
     void area(const osmium::Area& area) {
         const osmium::TagList& tags = area.tags();
         const TagRule* rule = match(Geometry::area, tags);
-        if (rule == nullptr || (rule->key == "highway" && tag(tags, "area") != "yes")) {
-            return;
+        if (rule != nullptr && rule->key == "highway" && tag(tags, "area") != "yes") {
+            rule = nullptr;
         }
         const std::u16string name = name_of(tags);
+        const TagRule* poi = symbol_of_area(area, rule != nullptr, !name.empty());
+        if (rule == nullptr && poi == nullptr) {
+            return;
+        }
+        std::vector<MapPoint> largest;
+        double largest_km = -1.0;
         for (const osmium::OuterRing& ring : area.outer_rings()) {
             Feature f;
             f.geometry = Geometry::area;
-            f.type = rule->type;
-            f.coarsest_bits = rule->coarsest_bits;
-            f.label = name;
+            // The name stands once: with the symbol when the area has one.
+            f.label = poi == nullptr ? name : std::u16string{};
             for (const osmium::NodeRef& n : ring) {
                 if (n.location().valid()) {
                     f.points.push_back(to_map(n.location()));
@@ -217,20 +222,38 @@ class FeatureHandler : public osmium::handler::Handler {
             if (f.points.size() < 4) {
                 continue;
             }
-            if ((rule->flags & k_by_size) != 0) {
-                f.type = lake_type(square_km(f.points));
+            const double km = square_km(f.points);
+            if (poi != nullptr && km > largest_km) {
+                largest_km = km;
+                largest = f.points;
             }
-            // A named place or business drawn as an area also gets its symbol.
-            if (!name.empty() && area.from_way()) {
-                if (const TagRule* poi = match(Geometry::point, tags)) {
-                    add_point(*poi, tags, centre_of(f.points));
-                }
+            if (rule == nullptr) {
+                continue;
             }
+            f.type = (rule->flags & k_by_size) != 0 ? lake_type(km) : rule->type;
+            f.coarsest_bits = rule->coarsest_bits;
             out_.features.push_back(std::move(f));
+        }
+        if (poi != nullptr && !largest.empty()) {
+            add_point(*poi, tags, centre_of(largest));
         }
     }
 
   private:
+    // A place or business drawn as an area shows its symbol at the centre of
+    // its largest ring: a named one always, one of no area type of its own (a
+    // fuel station, a marina) also without a name. Boundaries never do;
+    // their places have nodes of their own.
+    static const TagRule* symbol_of_area(const osmium::Area& area, bool has_area_type, bool named) {
+        if (!tag(area.tags(), "boundary").empty()) {
+            return nullptr;
+        }
+        if (has_area_type && !named) {
+            return nullptr;
+        }
+        return match(Geometry::point, area.tags());
+    }
+
     void tick(const char* phase) {
         if (progress_ && (++seen_ & 0x3FFF) == 0) {
             progress_(phase, seen_);
@@ -336,6 +359,20 @@ osmium::TagsFilter area_filter() {
                             osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
         } else {
             filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+        }
+    }
+    // Points of interest drawn as areas show their symbol. Places are left
+    // to their nodes: a boundary relation tagged as a place would be
+    // assembled for nothing.
+    for (const TagRule& rule : rules_for(Geometry::point)) {
+        if (rule.key == "place") {
+            continue;
+        }
+        if (rule.value.empty()) {
+            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+        } else {
+            filter.add_rule(true,
+                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
         }
     }
     return filter;
