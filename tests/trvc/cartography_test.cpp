@@ -1,6 +1,7 @@
 // What the compiler makes of small OpenStreetMap fixtures, read back from
-// the map it wrote: roundabouts driven their own way, one label per named
-// feature, and the common features that get the catalogue's nearest type.
+// the map it wrote: roundabouts driven their own way, long streets cut for
+// their labels without changing a route, one label per named feature, and
+// the common features that get the catalogue's nearest type.
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,85 @@ TEST(Roundabouts, ATrunkRoundaboutIsDrivenItsOwnWay) {
             EXPECT_GT(length, 0.9 * ring_length) << "once round in the ring's direction";
         }
     }
+}
+
+// A named street of 500 m running east, crossed every 100 m by unnamed side
+// streets and split in two ways at the second junction, where the left turn
+// north is forbidden; a street parallel to it, 80 m north, gives the ways
+// round.
+OsmFixture long_street(bool named) {
+    OsmFixture osm;
+    std::vector<std::int64_t> street;
+    // A slight zigzag keeps the vertices between the junctions.
+    for (int i = 0; i <= 25; ++i) {
+        street.push_back(osm.node(i * 20.0, i % 2 == 0 ? -2.0 : 2.0));
+    }
+    std::vector<std::int64_t> north;
+    std::int64_t middle_north = 0;
+    for (int i = 1; i <= 4; ++i) {
+        north.push_back(osm.node(i * 100.0, 80));
+        const std::int64_t side = osm.way({street[static_cast<std::size_t>(i) * 5], north.back()},
+                                          {{"highway", "residential"}});
+        middle_north = i == 2 ? side : middle_north;
+        osm.way({street[static_cast<std::size_t>(i) * 5], osm.node(i * 100.0, -80)},
+                {{"highway", "residential"}});
+    }
+    osm.way(north, {{"highway", "residential"}});
+    Tags tags = {{"highway", "residential"}};
+    if (named) {
+        tags.emplace_back("name", "Long Street");
+    }
+    const std::vector<std::int64_t> west(street.begin(), street.begin() + 11);
+    const std::vector<std::int64_t> east(street.begin() + 10, street.end());
+    const std::int64_t west_way = osm.way(west, tags);
+    osm.way(east, tags);
+    osm.relation(
+        {{"way", west_way, "from"}, {"node", street[10], "via"}, {"way", middle_north, "to"}},
+        {{"type", "restriction"}, {"restriction", "no_left_turn"}});
+    return osm;
+}
+
+TEST(LongStreets, EveryPieceCarriesTheLabelAndRoutesStayTheSame) {
+    const Compiled named = compile(long_street(true));
+    const Compiled unnamed = compile(long_street(false));
+    ASSERT_NE(named.map, nullptr);
+    ASSERT_NE(unnamed.map, nullptr);
+
+    const std::vector<const Written*> pieces = named.labelled("Long Street");
+    // Cut at every junction, 100 m apart: five pieces, each with the label.
+    ASSERT_EQ(pieces.size(), 5u);
+    for (const Written* p : pieces) {
+        EXPECT_EQ(p->kind, map::ObjectKind::polyline);
+        ASSERT_EQ(p->nodes.size(), p->vertices.size());
+        EXPECT_NE(p->nodes.front(), map::k_no_node) << "a piece starts at a road node";
+        EXPECT_NE(p->nodes.back(), map::k_no_node) << "a piece ends at a road node";
+    }
+    // The road network is the one of the uncut street.
+    EXPECT_EQ(named.result.road_nodes, unnamed.result.road_nodes);
+    EXPECT_EQ(named.result.restrictions, unnamed.result.restrictions);
+    EXPECT_EQ(named.result.restrictions, 1u);
+
+    struct Leg {
+        map::MapPoint from;
+        map::MapPoint to;
+    };
+    const Leg legs[] = {
+        {OsmFixture::at(10, 0), OsmFixture::at(490, 0)},      // along the whole street
+        {OsmFixture::at(150, 0), OsmFixture::at(200, 30)},    // the forbidden left turn
+        {OsmFixture::at(300, -50), OsmFixture::at(100, 50)},  // across it
+    };
+    for (const Leg& leg : legs) {
+        std::vector<map::MapPoint> cut_route;
+        std::vector<map::MapPoint> whole_route;
+        ASSERT_TRUE(named.map->find_route(leg.from, leg.to, cut_route));
+        ASSERT_TRUE(unnamed.map->find_route(leg.from, leg.to, whole_route));
+        EXPECT_EQ(cut_route, whole_route);
+    }
+    // The forbidden turn is still forbidden on the cut street: the way goes
+    // round by the parallel street, well over the 70 m of the direct turn.
+    std::vector<map::MapPoint> route;
+    ASSERT_TRUE(named.map->find_route(legs[1].from, legs[1].to, route));
+    EXPECT_GT(metres(route), 200.0);
 }
 
 TEST(NamedAreas, TheNameStandsOnce) {
