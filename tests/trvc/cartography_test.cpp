@@ -469,7 +469,8 @@ TEST(Cartography, BuildingsAndMainPointsStayWhileTheyAreAFewPixelsLarge) {
 std::vector<std::string> real_extracts() {
     std::vector<std::string> out = {TARVO_TEST_DATA "/osm/moscow-ostankino-2013.osm.pbf",
                                     TARVO_TEST_DATA "/osm/moscow-center-2020.osm.pbf",
-                                    TARVO_TEST_DATA "/routing/monaco-2020.osm.pbf"};
+                                    TARVO_TEST_DATA "/routing/monaco-2020.osm.pbf",
+                                    TARVO_TEST_DATA "/osm/andorra-2020.osm.pbf"};
     if (const char* extra = std::getenv("TARVO_EXTRA_OSM")) {
         for (const auto& entry : std::filesystem::directory_iterator(extra)) {
             const std::string path = entry.path().string();

@@ -9,6 +9,7 @@
 
 #include "trvc/coastline.h"
 #include "trvc/geometry.h"
+#include "trvc/label_pieces.h"
 #include "trvc/road_network.h"
 
 namespace tarvo::trvc {
@@ -67,6 +68,10 @@ double net_area(const Feature& f) {
     }
     return std::max(area, 0.0);
 }
+
+// Labelled lines are cut into pieces of at least this many level units
+// (about 75 m at the street level), so that each piece can carry the label.
+constexpr std::int64_t k_label_piece_units = 128;
 
 struct LevelObject {
     MapObject object;
@@ -182,6 +187,8 @@ class LevelBuilder {
                 return;  // smaller than the level can show
             }
         }
+        const std::vector<bool> label_ends =
+            label_ends_of(f, kept, snapped, road ? &nodes : nullptr);
         // Pieces within the extent limit; a road is cut only at a road node,
         // which becomes a node of the network when it was none.
         std::size_t piece_start = 0;
@@ -215,10 +222,33 @@ class LevelBuilder {
             if (road && nodes[kept[j]] != k_not_a_node) {
                 last_node = j;
             }
+            if (label_ends[j] && j > piece_start) {
+                emit_piece(k, f, kept, snapped, piece_start, j, road);
+                piece_start = j;
+                extent = Extent{};
+                extent.add(snapped[j]);
+            }
         }
         if (snapped.size() - piece_start >= 2 || (snapped.size() == 1 && road)) {
             emit_piece(k, f, kept, snapped, piece_start, snapped.size() - 1, road);
         }
+    }
+
+    // Labelled lines are cut for their labels: roads of the finest level at
+    // their road nodes, every other line wherever a vertex is kept.
+    std::vector<bool> label_ends_of(const Feature& f, const std::vector<std::size_t>& kept,
+                                    const std::vector<MapPoint>& snapped,
+                                    const std::vector<std::uint32_t>* road_nodes) const {
+        if (f.label.empty()) {
+            return std::vector<bool>(snapped.size(), false);
+        }
+        std::vector<bool> may_end(snapped.size(), true);
+        if (road_nodes != nullptr) {
+            for (std::size_t j = 0; j < snapped.size(); ++j) {
+                may_end[j] = (*road_nodes)[kept[j]] != k_not_a_node;
+            }
+        }
+        return label_piece_ends(snapped, may_end, static_cast<double>(k_label_piece_units * unit_));
     }
 
     void emit_piece(std::size_t k, const Feature& f, const std::vector<std::size_t>& kept,

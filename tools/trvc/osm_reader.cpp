@@ -30,19 +30,24 @@ namespace {
 
 constexpr std::size_t k_longest_label = 255;
 
-std::string_view tag(const osmium::TagList& tags, const char* key) {
-    const char* v = tags.get_value_by_key(key);
-    return v == nullptr ? std::string_view{} : std::string_view{v};
+// The tables are walked for every tagged object: a scan of its few tags
+// costs less than making a key string for each row.
+std::string_view tag(const osmium::TagList& tags, std::string_view key) {
+    for (const osmium::Tag& t : tags) {
+        if (key == t.key()) {
+            return t.value();
+        }
+    }
+    return {};
 }
 
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
     for (const TagRule& rule : rules_for(geometry)) {
-        // The rules' keys are string literals, so they end in a zero.
-        const std::string_view value = tag(tags, rule.key.data());
+        const std::string_view value = tag(tags, rule.key);
         if (value.empty() || (!rule.value.empty() && value != rule.value)) {
             continue;
         }
-        if (!rule.also_key.empty() && tag(tags, rule.also_key.data()) != rule.also_value) {
+        if (!rule.also_key.empty() && tag(tags, rule.also_key) != rule.also_value) {
             continue;
         }
         return &rule;
@@ -67,6 +72,15 @@ std::uint64_t population_of(const osmium::TagList& tags) {
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc{} && end != text.data() ? value : 0;
+}
+
+bool implies_one_way(const osmium::TagList& tags) {
+    for (const TagValue& t : one_way_tags()) {
+        if (tag(tags, t.key) == t.value) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool is_boundary_line(std::uint16_t type) {
@@ -189,16 +203,21 @@ class FeatureHandler : public osmium::handler::Handler {
     void area(const osmium::Area& area) {
         const osmium::TagList& tags = area.tags();
         const TagRule* rule = match(Geometry::area, tags);
-        if (rule == nullptr || (rule->key == "highway" && tag(tags, "area") != "yes")) {
-            return;
+        if (rule != nullptr && rule->key == "highway" && tag(tags, "area") != "yes") {
+            rule = nullptr;
         }
         const std::u16string name = name_of(tags);
+        const TagRule* poi = symbol_of_area(area, rule != nullptr, !name.empty());
+        if (rule == nullptr && poi == nullptr) {
+            return;
+        }
+        std::vector<MapPoint> largest;
+        double largest_km = -1.0;
         for (const osmium::OuterRing& ring : area.outer_rings()) {
             Feature f;
             f.geometry = Geometry::area;
-            f.type = rule->type;
-            f.coarsest_bits = rule->coarsest_bits;
-            f.label = name;
+            // The name stands once: with the symbol when the area has one.
+            f.label = poi == nullptr ? name : std::u16string{};
             f.points = ring_points(ring);
             if (f.points.size() < 4) {
                 continue;
@@ -209,16 +228,20 @@ class FeatureHandler : public osmium::handler::Handler {
                     f.holes.push_back(std::move(hole));
                 }
             }
-            if ((rule->flags & k_by_size) != 0) {
-                f.type = lake_type(square_km(f.points));
+            const double km = square_km(f.points);
+            if (poi != nullptr && km > largest_km) {
+                largest_km = km;
+                largest = f.points;
             }
-            // A named place or business drawn as an area also gets its symbol.
-            if (!name.empty() && area.from_way()) {
-                if (const TagRule* poi = match(Geometry::point, tags)) {
-                    add_point(*poi, tags, centre_of(f.points));
-                }
+            if (rule == nullptr) {
+                continue;
             }
+            f.type = (rule->flags & k_by_size) != 0 ? lake_type(km) : rule->type;
+            f.coarsest_bits = rule->coarsest_bits;
             out_.features.push_back(std::move(f));
+        }
+        if (poi != nullptr && !largest.empty()) {
+            add_point(*poi, tags, centre_of(largest));
         }
     }
 
@@ -248,6 +271,20 @@ class FeatureHandler : public osmium::handler::Handler {
         if (c.points.size() >= 2) {
             coastline.push_back(std::move(c));
         }
+    }
+
+    // A place or business drawn as an area shows its symbol at the centre of
+    // its largest ring: a named one always, one of no area type of its own (a
+    // fuel station, a marina) also without a name. Boundaries never do;
+    // their places have nodes of their own.
+    static const TagRule* symbol_of_area(const osmium::Area& area, bool has_area_type, bool named) {
+        if (!tag(area.tags(), "boundary").empty()) {
+            return nullptr;
+        }
+        if (has_area_type && !named) {
+            return nullptr;
+        }
+        return match(Geometry::point, area.tags());
     }
 
     void tick(const char* phase) {
@@ -306,8 +343,9 @@ class FeatureHandler : public osmium::handler::Handler {
         if (!is_boundary_line(type) && (flags & k_road) != 0) {
             f.road = true;
             const std::string_view oneway = tag(way.tags(), "oneway");
+            const bool by_rule = (flags & k_one_way) != 0 || implies_one_way(way.tags());
             f.one_way = oneway == "yes" || oneway == "1" || oneway == "true" || oneway == "-1" ||
-                        ((flags & k_one_way) != 0 && oneway != "no");
+                        (by_rule && oneway != "no");
             if (oneway == "-1") {
                 // Stored in the direction of travel: the one-way attribute
                 // always means "in vertex order".
@@ -354,6 +392,20 @@ osmium::TagsFilter area_filter() {
                             osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
         } else {
             filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+        }
+    }
+    // Points of interest drawn as areas show their symbol. Places are left
+    // to their nodes: a boundary relation tagged as a place would be
+    // assembled for nothing.
+    for (const TagRule& rule : rules_for(Geometry::point)) {
+        if (rule.key == "place") {
+            continue;
+        }
+        if (rule.value.empty()) {
+            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+        } else {
+            filter.add_rule(true,
+                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
         }
     }
     return filter;

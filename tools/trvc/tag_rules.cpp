@@ -106,15 +106,52 @@ constexpr TagRule k_point_rules[] = {
     {"shop", "chemist", 0x2E05, 26},
     {"shop", "bakery", 0x2A05, 26},
     {"shop", "", 0x2E0A, 26},
+    // Common features of the sample extracts that had no row, each with the
+    // catalogue's nearest type.
+    {"tourism", "artwork", 0x2C00, 26},
+    {"tourism", "gallery", 0x2C02, 26},
+    {"tourism", "wilderness_hut", 0x2B00, 24},
+    {"tourism", "chalet", 0x2B00, 26},
+    {"tourism", "apartments", 0x2B00, 26},
+    {"tourism", "picnic_site", 0x4A00, 26},
+    {"amenity", "shelter", 0xF002, 26, 0, "shelter_type", "public_transport"},
+    {"amenity", "shelter", 0x2B00, 24},
+    {"amenity", "dentist", 0x3002, 26},
+    {"healthcare", "dentist", 0x3002, 26},
+    {"amenity", "arts_centre", 0x2D00, 26},
+    {"amenity", "hookah_lounge", 0x2D02, 26},
+    {"amenity", "biergarten", 0x2D02, 26},
+    {"amenity", "ice_cream", 0x2A0E, 26},
+    {"amenity", "fire_station", 0x3000, 26},
+    {"amenity", "embassy", 0x3000, 26},
+    {"amenity", "language_school", 0x2C05, 26},
+    {"amenity", "music_school", 0x2C05, 26},
+    {"amenity", "driving_school", 0x2C05, 26},
+    {"amenity", "bureau_de_change", 0x2F06, 26},
+    {"amenity", "marketplace", 0x2E00, 26},
+    {"amenity", "ferry_terminal", 0x2F08, 24},
+    {"amenity", "fountain", 0x6500, 26},
+    {"leisure", "playground", 0x2C01, 26},
+    {"leisure", "water_park", 0x2D09, 24},
+    {"leisure", "marina", 0x4300, 22},
+    {"leisure", "slipway", 0x4700, 26},
+    {"harbour", "yes", 0x650B, 22},
+    {"seamark:type", "harbour", 0x650B, 22},
+    {"man_made", "tower", 0x6411, 26},
+    {"man_made", "mast", 0x6411, 26},
+    {"man_made", "obelisk", 0x2C04, 26},
+    {"historic", "ruins", 0x2C04, 26},
+    {"historic", "archaeological_site", 0x2C04, 26},
+    {"natural", "cave_entrance", 0x6600, 24},
+    {"railway", "subway_entrance", 0xF005, 26},
+    {"aeroway", "heliport", 0x5904, 24},
+    {"office", "government", 0x3000, 26},
+    {"office", "diplomatic", 0x3000, 26},
+    {"office", "", 0x2F11, 26},
+    {"craft", "", 0x2F13, 26},
 };
 
 constexpr TagRule k_line_rules[] = {
-    {"junction", "roundabout", 0x0C, 22, k_road | k_one_way, "highway", "primary"},
-    {"junction", "roundabout", 0x0C, 22, k_road | k_one_way, "highway", "secondary"},
-    {"junction", "roundabout", 0x0C, 24, k_road | k_one_way, "highway", "tertiary"},
-    {"junction", "roundabout", 0x0C, 24, k_road | k_one_way, "highway", "residential"},
-    {"junction", "roundabout", 0x0C, 24, k_road | k_one_way, "highway", "unclassified"},
-    {"junction", "roundabout", 0x0C, 26, k_road | k_one_way, "highway", "service"},
     {"highway", "motorway", 0x01, 16, k_road | k_one_way},
     {"highway", "trunk", 0x02, 16, k_road},
     {"highway", "primary", 0x03, 18, k_road},
@@ -151,6 +188,17 @@ constexpr TagRule k_line_rules[] = {
     {"aeroway", "runway", 0x27, 22},
     {"power", "line", 0x29, 22},
     {"man_made", "pipeline", 0x28, 24},
+    // Aerial ways are drawn as thin grey lines, like the power line type.
+    {"aerialway", "cable_car", 0x29, 22},
+    {"aerialway", "gondola", 0x29, 22},
+    {"aerialway", "mixed_lift", 0x29, 24},
+    {"aerialway", "chair_lift", 0x29, 24},
+    {"aerialway", "drag_lift", 0x29, 24},
+    {"aerialway", "t-bar", 0x29, 24},
+    {"aerialway", "j-bar", 0x29, 24},
+    {"aerialway", "platter", 0x29, 24},
+    {"aerialway", "rope_tow", 0x29, 26},
+    {"aerialway", "magic_carpet", 0x29, 26},
 };
 
 constexpr TagRule k_area_rules[] = {
@@ -203,6 +251,30 @@ constexpr TagRule k_area_rules[] = {
     {"building", "residential", 0x6C, 22},
     {"building", "detached", 0x6C, 22},
     {"building", "", 0x13, 22},
+    // Common features of the sample extracts that had no row, each with the
+    // catalogue's nearest type.
+    {"leisure", "swimming_pool", 0x40, 24},
+    {"amenity", "fountain", 0x40, 26},
+    {"leisure", "playground", 0x17, 24},
+    {"leisure", "dog_park", 0x17, 24},
+    {"leisure", "common", 0x17, 24},
+    {"landuse", "meadow", 0x17, 22},
+    {"natural", "grassland", 0x17, 22},
+    {"landuse", "farmland", 0x4E, 22},
+    {"landuse", "allotments", 0x4E, 24},
+    {"landuse", "farmyard", 0x01, 24},
+    {"natural", "scree", 0x77, 22},
+    {"natural", "bare_rock", 0x77, 22},
+    {"landuse", "quarry", 0x0C, 22},
+    {"landuse", "construction", 0x0C, 24},
+    {"landuse", "brownfield", 0x0C, 24},
+    {"landuse", "port", 0x0C, 22},
+    {"landuse", "harbour", 0x0C, 22},
+    {"landuse", "garages", 0x06, 24},
+    {"power", "substation", 0x0C, 24},
+    {"man_made", "pier", 0x13, 22},
+    {"leisure", "track", 0x19, 24},
+    {"boundary", "protected_area", 0x14, 20},
 };
 
 struct PopulationStep {
@@ -237,7 +309,18 @@ constexpr Denomination k_denominations[] = {
     {"buddhist", "", 0xF106},
 };
 
+// Ways that are one-way in the order of their nodes unless tagged oneway=no,
+// whatever their road class.
+constexpr TagValue k_one_way_tags[] = {
+    {"junction", "roundabout"},
+    {"junction", "circular"},
+};
+
 }  // namespace
+
+std::span<const TagValue> one_way_tags() {
+    return k_one_way_tags;
+}
 
 std::span<const TagRule> rules_for(Geometry geometry) {
     switch (geometry) {

@@ -14,7 +14,7 @@ enum class Geometry : std::uint8_t { point, line, area };
 
 enum RuleFlag : std::uint8_t {
     k_road = 1,           // part of the drivable road network
-    k_one_way = 2,        // one-way unless tagged otherwise (motorways, roundabouts)
+    k_one_way = 2,        // one-way unless tagged otherwise (motorways)
     k_by_population = 4,  // settlement: the type follows the population
     k_by_religion = 8,    // place of worship: the type follows the religion
     k_by_size = 16,       // lake: the type follows the area
@@ -36,6 +36,15 @@ struct TagRule {
 };
 
 std::span<const TagRule> rules_for(Geometry geometry);
+
+struct TagValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Tags that make any road one-way unless it is tagged oneway=no
+// (roundabouts and other circular junctions).
+std::span<const TagValue> one_way_tags();
 
 // Type of a settlement by its population (0x0100 … 0x1100).
 std::uint16_t settlement_type(std::uint64_t population);

@@ -68,6 +68,7 @@ void LabelCollector::reset(int page_width, int page_height) {
         for (const std::size_t index : taken_cells_) {
             text_grid_[index] = -1;
             symbol_grid_[index] = -1;
+            artwork_grid_[index] = -1;
         }
     } else {
         page_width_ = width;
@@ -77,6 +78,7 @@ void LabelCollector::reset(int page_width, int page_height) {
         const auto cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
         text_grid_.assign(cells, -1);
         symbol_grid_.assign(cells, -1);
+        artwork_grid_.assign(cells, -1);
     }
     taken_cells_.clear();
     records_.clear();
@@ -121,6 +123,58 @@ platform::Size LabelCollector::text_extent(platform::DrawContext& dc, const plat
     return extent;
 }
 
+LabelCollector::Cells LabelCollector::cells_of(const platform::Rect& box) const {
+    if (box.empty() || columns_ == 0 || rows_ == 0) {
+        return {};
+    }
+    const auto column = [&](int x) { return std::clamp(x / k_label_cell_width, 0, columns_ - 1); };
+    const auto row = [&](int y) { return std::clamp(y / k_label_cell_height, 0, rows_ - 1); };
+    return {column(box.left), row(box.top), column(box.right), row(box.bottom)};
+}
+
+bool LabelCollector::any_in(const std::vector<int>& grid, const Cells& cells,
+                            std::uint16_t priority, int self) const {
+    for (int i = cells.first_column; i <= cells.last_column; ++i) {
+        for (int j = cells.first_row; j <= cells.last_row; ++j) {
+            const int index = grid[cell(i, j)];
+            if (index == self || index < 0 || static_cast<std::size_t>(index) >= records_.size()) {
+                continue;
+            }
+            const LabelRecord& r = records_[static_cast<std::size_t>(index)];
+            if (r.enabled && r.priority <= priority) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+platform::Rect LabelCollector::artwork_of(const platform::Image& icon) {
+    if (view.styles != artwork_styles_) {
+        artwork_.clear();
+        artwork_styles_ = view.styles;
+    }
+    if (const auto found = artwork_.find(&icon); found != artwork_.end()) {
+        return found->second;
+    }
+    // Faint antialiased edges do not count as artwork.
+    constexpr std::uint8_t k_visible = 64;
+    platform::Rect box{icon.width(), icon.height(), 0, 0};
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            if (icon.alpha(x, y) >= k_visible) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+            }
+        }
+    }
+    if (box.empty()) {
+        box = {};
+    }
+    artwork_.emplace(&icon, box);
+    return box;
+}
+
 void reset_labels(LabelCollector& labels) {
     labels.reset(labels.page_width(), labels.page_height());
 }
@@ -138,47 +192,68 @@ void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc
     const int c = x / k_label_cell_width;
     const int r = y / k_label_cell_height;
     auto& records = labels.records_;
+    const int sx = labels.view.scale_x;
+    const int sy = labels.view.scale_y;
+
+    // The symbol's artwork on the page: the symbol's corner lies 16 scaled
+    // pixels up and left of the point, plus one.
+    platform::Rect artwork;
+    if (icon != nullptr) {
+        const platform::Rect box = labels.artwork_of(*icon);
+        const int left = x - 16 * sx + 1;
+        const int top = y - 16 * sy + 1;
+        artwork = {left + box.left, top + box.top, left + box.right, top + box.bottom};
+    }
+    const LabelCollector::Cells artwork_cells = labels.cells_of(artwork);
 
     if (icon != nullptr) {
+        // One symbol to a cell, and no symbol over a stronger point's text.
         const std::size_t index = labels.cell(c, r);
-        int& cell = labels.symbol_grid_[index];
-        if (enabled_and_not_weaker(records, cell, priority)) {
+        if (enabled_and_not_weaker(records, labels.symbol_grid_[index], priority) ||
+            labels.any_in(labels.text_grid_, artwork_cells, priority, n)) {
             return;
         }
-        if (LabelRecord* old = record_at(records, cell)) {
+        if (LabelRecord* old = record_at(records, labels.symbol_grid_[index])) {
             old->enabled = false;
         }
-        cell = n;
+        labels.symbol_grid_[index] = n;
         labels.taken_cells_.push_back(index);
+        labels.take(artwork_cells, [&](std::size_t cell) {
+            if (LabelRecord* old = record_at(records, labels.text_grid_[cell])) {
+                old->label_offset = k_no_label_text;  // its text would lie under the artwork
+            }
+            labels.artwork_grid_[cell] = n;
+        });
     }
 
     std::int32_t offset = has_text ? label_offset : k_no_label_text;
+    int text_x = x + 3 * sx;
+    int text_y = y + 2 * sy;
     if (has_text) {
         const platform::Size extent = labels.text_extent(dc, style.font, text);
-        const int last_column =
-            std::min((x + extent.width) / k_label_cell_width, labels.columns_ - 1);
-        const int last_row = std::min((y + extent.height) / k_label_cell_height, labels.rows_ - 1);
-        bool beaten = false;
-        for (int i = c; i <= last_column && !beaten; ++i) {
-            for (int j = r; j <= last_row && !beaten; ++j) {
-                beaten =
-                    enabled_and_not_weaker(records, labels.text_grid_[labels.cell(i, j)], priority);
-            }
+        if (!artwork.empty()) {
+            // After the symbol, centred on it: the symbol never covers its own text.
+            text_x = artwork.right + 2 * sx;
+            text_y = (artwork.top + artwork.bottom) / 2 - extent.height / 2;
         }
-        if (beaten) {
+        const LabelCollector::Cells text_cells =
+            labels.cells_of({text_x, text_y, text_x + extent.width, text_y + extent.height});
+        if (labels.any_in(labels.text_grid_, text_cells, priority, n) ||
+            labels.any_in(labels.artwork_grid_, text_cells, priority, n)) {
             offset = k_no_label_text;
         } else {
-            for (int i = c; i <= last_column; ++i) {
-                for (int j = r; j <= last_row; ++j) {
-                    const std::size_t index = labels.cell(i, j);
-                    int& cell = labels.text_grid_[index];
-                    if (LabelRecord* old = record_at(records, cell)) {
-                        old->label_offset = k_no_label_text;
-                    }
-                    cell = n;
-                    labels.taken_cells_.push_back(index);
+            labels.take(text_cells, [&](std::size_t cell) {
+                if (LabelRecord* old = record_at(records, labels.text_grid_[cell])) {
+                    old->label_offset = k_no_label_text;
                 }
-            }
+                const int under = labels.artwork_grid_[cell];
+                if (under != n) {
+                    if (LabelRecord* old = record_at(records, under)) {
+                        old->enabled = false;  // its symbol would cover this text
+                    }
+                }
+                labels.text_grid_[cell] = n;
+            });
         }
     }
 
@@ -190,6 +265,8 @@ void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc
     record.label_offset = offset;
     record.x = to_short(x);
     record.y = to_short(y);
+    record.text_x = to_short(text_x);
+    record.text_y = to_short(text_y);
     record.colour = style.colour;
     record.font = style.font;
     record.text_flags = k_text_from_x;
@@ -224,6 +301,8 @@ void place_area_label(LabelCollector& labels, MapFile& map, std::uint16_t type,
     record.label_offset = label_offset;
     record.x = to_short(sum_x / count);
     record.y = to_short(sum_y / count);
+    record.text_x = record.x;
+    record.text_y = record.y;
     record.colour = style.colour;
     record.font = style.font;
     record.text_flags = k_text_centred;
@@ -249,17 +328,26 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
         return;
     }
 
-    // The first of the longest segments carries the text.
+    // The first of the longest segments carries the text, among those whose
+    // middle is on the page when there are any: a street seen close up is
+    // named where it is seen, not at its longest segment off the page.
     std::size_t longest = 0;
     std::uint32_t longest_length = 0;
+    bool longest_seen = false;
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
         const std::int64_t dx = vertices[i + 1].x - vertices[i].x;
         const std::int64_t dy = vertices[i + 1].y - vertices[i].y;
         const std::int64_t square = std::min<std::int64_t>(dx * dx + dy * dy, 0xFFFFFFFF);
         const std::uint32_t length = isqrt(static_cast<std::uint32_t>(square));
-        if (i == 0 || length > longest_length) {
+        const std::int64_t cx = (std::int64_t{vertices[i].x} + vertices[i + 1].x) / 2;
+        const std::int64_t cy = (std::int64_t{vertices[i].y} + vertices[i + 1].y) / 2;
+        const bool seen =
+            cx >= 0 && cx < labels.page_width() && cy >= 0 && cy < labels.page_height();
+        if (i == 0 || (seen && !longest_seen) ||
+            (seen == longest_seen && length > longest_length)) {
             longest = i;
             longest_length = length;
+            longest_seen = seen;
         }
     }
     const ScreenPoint a = vertices[longest];
@@ -303,6 +391,12 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
         record.y = to_short(my + round_up_half(half_w * s - along * c));
         record.font = &view.styles->line_font(style.family, angle);
     }
+    record.text_x = record.x;
+    record.text_y = record.y;
+    // Road and railway names are bold and black, plain to read on any fill;
+    // turned along their line they are also the dearest texts of a frame, and
+    // a halo draws a text five times.
+    record.halo = style.family != RotatedFamily::A;
     labels.append(record);
 }
 
@@ -322,13 +416,10 @@ void draw_labels(LabelCollector& labels, platform::DrawContext& dc) {
         if (r.font != nullptr && !(dc.font() == *r.font)) {
             dc.select_font(*r.font);
         }
-        dc.set_text_colour(r.colour);
-        int x = r.x;
-        int y = r.y;
-        if (r.kind == ObjectKind::point) {
-            x += 3 * view.scale_x;
-            y += 2 * view.scale_y;
-        }
+        const int x = r.text_x;
+        const int y = r.text_y;
+        const std::uint32_t flags =
+            r.text_flags == k_text_centred ? platform::DT_CENTER : platform::DT_LEFT;
         if (label.shield != 0) {
             const platform::Size extent = labels.text_extent(dc, r.font, text);
             const platform::Pen old_pen = dc.select_pen(shared.pen_black);
@@ -337,9 +428,14 @@ void draw_labels(LabelCollector& labels, platform::DrawContext& dc) {
                 {x - 2 * view.scale_x, y, x + 2 * view.scale_x + extent.width, y + extent.height});
             dc.select_pen(old_pen);
             dc.select_brush(old_brush);
+            dc.set_text_colour(r.colour);
+            ui::draw_text_at(dc, x, y, text, flags);
+        } else if (r.halo) {
+            ui::draw_text_halo(dc, x, y, text, flags, r.colour);
+        } else {
+            dc.set_text_colour(r.colour);
+            ui::draw_text_at(dc, x, y, text, flags);
         }
-        ui::draw_text_at(dc, x, y, text,
-                         r.text_flags == k_text_centred ? platform::DT_CENTER : platform::DT_LEFT);
     }
     for (const LabelRecord& r : labels.records()) {
         if (r.enabled && r.icon != nullptr) {

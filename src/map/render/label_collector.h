@@ -2,9 +2,11 @@
 
 // Labels and point symbols are not drawn while the map objects are: each
 // render collects them here and draws them after the whole map, so that no
-// text is covered by a later area or line. Points compete for room on two
-// coarse occupancy grids (texts and symbols), where the smaller type code
-// wins; area and line labels are simply kept.
+// text is covered by a later area or line. Points compete for room on coarse
+// occupancy grids, where the smaller type code wins: one symbol to a cell,
+// and neither a text nor a symbol's artwork over the text of another point.
+// A point's text starts after its symbol's right edge. Area and line labels
+// are simply kept.
 
 #include <cstdint>
 #include <span>
@@ -47,12 +49,15 @@ struct LabelRecord {
     std::uint16_t type = 0;
     std::uint16_t priority = k_lowest_priority;
     std::int32_t label_offset = k_no_label_text;
-    std::int16_t x = 0;
+    std::int16_t x = 0;  // the point; the area's centre; the line text's origin
     std::int16_t y = 0;
+    std::int16_t text_x = 0;  // where the text is drawn from
+    std::int16_t text_y = 0;
     platform::Colour colour;
     const platform::Font* font = nullptr;
     int text_flags = k_text_from_x;
     const platform::Image* icon = nullptr;
+    bool halo = true;  // the text is drawn over a light halo
 };
 
 // The font and colour a point or area text is drawn with.
@@ -92,6 +97,7 @@ class LabelCollector {
     // The record occupying a cell, or -1.
     int text_cell(int column, int row) const { return text_grid_[cell(column, row)]; }
     int symbol_cell(int column, int row) const { return symbol_grid_[cell(column, row)]; }
+    int artwork_cell(int column, int row) const { return artwork_grid_[cell(column, row)]; }
 
     RenderView view;
 
@@ -101,6 +107,11 @@ class LabelCollector {
     // the fonts stay the same.
     platform::Size text_extent(platform::DrawContext& dc, const platform::Font* font,
                                std::u16string_view text);
+
+    // The part of a symbol that is drawn (its pixels that are not
+    // transparent), relative to the symbol's top-left corner; empty for a
+    // symbol that draws nothing. Found once per symbol.
+    platform::Rect artwork_of(const platform::Image& icon);
 
     // Scratch room for projected vertices, reused from object to object.
     std::vector<platform::Point> scratch_points;
@@ -120,6 +131,32 @@ class LabelCollector {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                static_cast<std::size_t>(column);
     }
+
+    // A block of cells, both corners included; none for an empty box. A box
+    // reaching past the page is tested against the cells at its edge.
+    struct Cells {
+        int first_column = 0;
+        int first_row = 0;
+        int last_column = -1;
+        int last_row = -1;
+    };
+    Cells cells_of(const platform::Rect& box) const;
+    // Whether a cell of the block in `grid` holds an enabled record other
+    // than `self` whose priority is not weaker than `priority`.
+    bool any_in(const std::vector<int>& grid, const Cells& cells, std::uint16_t priority,
+                int self) const;
+    // Calls `each` with the index of every cell of the block, column by
+    // column, and remembers the cells for the next reset.
+    template <class Each>
+    void take(const Cells& cells, Each&& each) {
+        for (int i = cells.first_column; i <= cells.last_column; ++i) {
+            for (int j = cells.first_row; j <= cells.last_row; ++j) {
+                const std::size_t index = cell(i, j);
+                each(index);
+                taken_cells_.push_back(index);
+            }
+        }
+    }
     void append(const LabelRecord& record);
 
     struct ExtentKey {
@@ -135,8 +172,11 @@ class LabelCollector {
     std::unordered_map<ExtentKey, platform::Size, ExtentKeyHash> extents_;
     const platform::DrawContext* measured_with_ = nullptr;
     const MapDrawingObjects* measured_fonts_ = nullptr;
+    std::unordered_map<const platform::Image*, platform::Rect> artwork_;
+    const MapDrawingObjects* artwork_styles_ = nullptr;
     std::vector<int> text_grid_;
-    std::vector<int> symbol_grid_;
+    std::vector<int> symbol_grid_;          // the cell of each symbol's point
+    std::vector<int> artwork_grid_;         // the cells each symbol's artwork covers
     std::vector<std::size_t> taken_cells_;  // of either grid, since the last reset
     int page_width_ = 0;
     int page_height_ = 0;
@@ -147,7 +187,10 @@ class LabelCollector {
 // Before and after every render.
 void reset_labels(LabelCollector& labels);
 
-// A point object with a text or a symbol at (x, y) on the page.
+// A point object with a text or a symbol at (x, y) on the page. The symbol
+// is centred on the point; the text starts after the symbol's artwork,
+// centred on it upright, or, without a symbol, just right of and below the
+// point.
 void place_point(LabelCollector& labels, MapFile& map, platform::DrawContext& dc,
                  std::uint16_t type, std::u16string_view text, std::int32_t label_offset, int x,
                  int y, std::uint16_t priority, const TextStyle& style,
@@ -165,7 +208,8 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
                       std::span<const ScreenPoint> vertices, const MapRect& bounds,
                       const LineLabelStyle& style, platform::DrawContext& dc);
 
-// Texts first, then symbols, in the order they were collected.
+// Texts first, each over a light halo that keeps it readable on any fill,
+// then symbols, in the order they were collected.
 void draw_labels(LabelCollector& labels, platform::DrawContext& dc);
 
 }  // namespace tarvo::map

@@ -409,12 +409,13 @@ struct TextLine {
 // else at line breaks and, with word breaking, between words that would pass
 // the width.
 std::vector<TextLine> lay_out_lines(const QString& text, std::uint32_t flags, int max_width,
-                                    const QFontMetrics& metrics) {
+                                    const QFontMetrics& metrics, bool need_width) {
     std::vector<TextLine> lines;
     if (flags & DT_SINGLELINE) {
         QString line = text;
         line.replace(u'\r', u' ').replace(u'\n', u' ');
-        lines.push_back({line, metrics.horizontalAdvance(line)});
+        const int width = need_width ? metrics.horizontalAdvance(line) : 0;
+        lines.push_back({line, width});
         return lines;
     }
     QString unix_text = text;
@@ -475,7 +476,12 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
     }
     const ResolvedFont& resolved = s.resolved_font();
     const QFontMetrics& metrics = resolved.metrics;
-    const std::vector<TextLine> lines = lay_out_lines(shown, flags, rect.width(), metrics);
+    // A single line drawn from its left edge over no background needs no
+    // measuring: that is how map labels are drawn, many times a frame.
+    const bool need_width = (flags & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) != 0 ||
+                            s.background_mode == BackgroundMode::opaque;
+    const std::vector<TextLine> lines =
+        lay_out_lines(shown, flags, rect.width(), metrics, need_width);
     const int line_height = resolved.cell.height();
     const int total_height = line_height * static_cast<int>(lines.size());
 
@@ -495,8 +501,15 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
         return total_height;
     }
 
-    s.painter.save();
-    if (!(flags & DT_NOCLIP)) {
+    const int escapement = s.font.escapement % 3600;
+    const bool clipped = !(flags & DT_NOCLIP);
+    // Saving the whole painter state costs as much as a short text; a plain
+    // text only changes the pen, which is put back below.
+    const bool saved = clipped || escapement != 0;
+    if (saved) {
+        s.painter.save();
+    }
+    if (clipped) {
         s.painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
     }
     // The background is filled here, behind each line, so that it turns
@@ -505,7 +518,6 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
 
     const int first_y = aligned_y(rect, total_height, flags);
     const int first_x = aligned_x(rect, lines.front().width, flags);
-    const int escapement = s.font.escapement % 3600;
     if (escapement != 0) {
         // A rotated font turns the text around its start point,
         // counter-clockwise on screen.
@@ -523,7 +535,11 @@ int QtDrawContext::draw_text(Rect& rect, std::u16string_view text, std::uint32_t
         }
         s.painter.drawText(QPoint(x, y + resolved.cell.ascent), line.text);
     }
-    s.painter.restore();
+    if (saved) {
+        s.painter.restore();
+    } else {
+        s.painter.setPen(s.lines_pen_set ? s.line_pen : s.shape_pen);
+    }
     return total_height;
 }
 

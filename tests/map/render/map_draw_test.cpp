@@ -115,8 +115,7 @@ TEST_F(RenderTest, HiddenAreaTypes) {
         EXPECT_EQ(calls(DrawOp::polygon).size(), c.drawn ? 1u : 0u)
             << std::hex << c.type << " " << c.source;
         // A hidden area has no label either.
-        EXPECT_EQ(calls(DrawOp::draw_text).size(), c.drawn ? 1u : 0u)
-            << std::hex << c.type << " " << c.source;
+        EXPECT_EQ(label_texts().size(), c.drawn ? 1u : 0u) << std::hex << c.type << " " << c.source;
     }
 }
 

@@ -79,4 +79,14 @@ std::vector<platform::DrawCall> RenderTest::calls(platform::DrawOp op) const {
     return found;
 }
 
+std::vector<platform::DrawCall> RenderTest::label_texts() const {
+    std::vector<platform::DrawCall> found;
+    for (const platform::DrawCall& call : calls(platform::DrawOp::draw_text)) {
+        if (call.text_colour != platform::rgb(255, 255, 255)) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
 }  // namespace tarvo::map::testing

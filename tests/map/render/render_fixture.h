@@ -55,6 +55,9 @@ class RenderTest : public ::testing::Test {
     RenderOutcome render(MapFile* map);
     // The drawing calls of one kind.
     std::vector<platform::DrawCall> calls(platform::DrawOp op) const;
+    // The texts drawn in their own colour: a halo draws a text in white
+    // first, four times.
+    std::vector<platform::DrawCall> label_texts() const;
 
     test::TempHome home_;
     ViewTransform transform_;

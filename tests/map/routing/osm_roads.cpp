@@ -23,9 +23,8 @@ constexpr std::string_view k_car_roads[] = {
 };
 // Classes that are one-way unless tagged otherwise.
 constexpr std::string_view k_one_way_classes[] = {"motorway", "motorway_link"};
-// Roundabouts of these classes are one-way unless tagged otherwise.
-constexpr std::string_view k_roundabout_classes[] = {"primary",     "secondary",    "tertiary",
-                                                     "residential", "unclassified", "service"};
+// Junctions that are one-way unless tagged otherwise, whatever the class.
+constexpr std::string_view k_one_way_junctions[] = {"roundabout", "circular"};
 
 template <std::size_t n>
 bool one_of(std::string_view value, const std::string_view (&list)[n]) {
@@ -61,9 +60,8 @@ class RoadCollector : public osmium::handler::Handler {
             return;
         }
         const std::string_view oneway = tag(tags, "oneway");
-        const bool by_class =
-            one_of(highway, k_one_way_classes) ||
-            (tag(tags, "junction") == "roundabout" && one_of(highway, k_roundabout_classes));
+        const bool by_class = one_of(highway, k_one_way_classes) ||
+                              one_of(tag(tags, "junction"), k_one_way_junctions);
         road.one_way = oneway == "yes" || oneway == "1" || oneway == "true" || oneway == "-1" ||
                        (by_class && oneway != "no");
         if (oneway == "-1") {

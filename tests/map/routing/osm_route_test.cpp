@@ -388,5 +388,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Extract{"monaco", TARVO_TEST_DATA "/routing/monaco-2020.osm.pbf"}),
     [](const ::testing::TestParamInfo<Extract>& info) { return std::string(info.param.name); });
 
+TEST(OsmRoundabout, TheTrunkRoundaboutOfTheCg2aIsDrivenItsOwnWay) {
+    // Two points a few metres apart on the ring near Pas de la Casa: against
+    // the traffic they are 33 m apart, the legal way runs round the ring.
+    trvc::SourceData data;
+    std::string error;
+    ASSERT_TRUE(trvc::read_osm(TARVO_TEST_DATA "/osm/andorra-2020.osm.pbf", data, error, {}))
+        << error;
+    const trvc::CompileResult compiled = trvc::compile_map(data, trvc::CompileOptions{}, {});
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    const MapFilePtr map = testing::open_bytes(compiled.bytes);
+    const auto at = [](double lat, double lon) {
+        return MapPoint{trvc::degrees_to_map_units(lon), trvc::degrees_to_map_units(lat)};
+    };
+    std::vector<MapPoint> route;
+    ASSERT_TRUE(map->find_route(at(42.5475533, 1.7344480), at(42.5475471, 1.7340796), route));
+    const double metres_per_unit = 111195.0 * 360.0 / 2147483648.0;
+    const double c = std::cos(42.5475 * 3.14159265358979 / 180.0);
+    double metres = 0;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        metres +=
+            std::hypot(c * (route[i].x - route[i - 1].x), double(route[i].y - route[i - 1].y)) *
+            metres_per_unit;
+    }
+    EXPECT_GT(metres, 100.0);
+    EXPECT_LT(metres, 120.0);
+}
+
 }  // namespace
 }  // namespace tarvo::map::routing
