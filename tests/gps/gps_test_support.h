@@ -2,15 +2,19 @@
 
 // Shared pieces of the GPS tests: a fresh device root with its own registry,
 // NMEA sentences with their checksums, a recording parser target, a clock
-// the test moves, and the receiver log read back as text.
+// the test moves, the receiver log read back as text, and waiting for what
+// reader threads do.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/settings/settings.h"
@@ -56,7 +60,32 @@ class TestHome : public tarvo::test::TempHome {
         }
         return platform::to_utf8(text);
     }
+
+    bool log_has(const std::string& text) const {
+        return log_text().find(text) != std::string::npos;
+    }
+    // How many times the receiver log holds `text`.
+    int log_count(const std::string& text) const {
+        const std::string log = log_text();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
 };
+
+// Polls `done` every 10 ms of real time until it holds or `limit` has passed.
+inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
 
 // "$" + body + "*HH\r\n" with the right checksum.
 inline std::string nmea(const std::string& body, const char* ending = "\r\n") {

@@ -24,6 +24,8 @@
 namespace tarvo::gps {
 namespace {
 
+using test::wait_for;
+
 using namespace std::chrono_literals;
 
 constexpr int k_com = 7;
@@ -57,28 +59,8 @@ class GpsdReceiverTest : public ::testing::Test {
 
     static std::string status() { return platform::to_utf8(gps_state().statusText()); }
 
-    static bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
-    }
-
-    bool log_has(const std::string& text) const {
-        return home.log_text().find(text) != std::string::npos;
-    }
-    int log_count(const std::string& text) const {
-        const std::string log = home.log_text();
-        int n = 0;
-        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-            ++n;
-        }
-        return n;
-    }
+    bool log_has(const std::string& text) const { return home.log_has(text); }
+    int log_count(const std::string& text) const { return home.log_count(text); }
 
     // A fix of the log reached the GPS state after `since` (a start tick).
     static bool fresh_fix_since(std::uint32_t since) {

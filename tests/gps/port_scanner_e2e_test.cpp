@@ -37,6 +37,8 @@
 namespace tarvo::gps {
 namespace {
 
+using test::wait_for;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -178,30 +180,8 @@ class PortScannerTest : public ::testing::Test {
 
     static std::string status() { return platform::to_utf8(gps_state().statusText()); }
 
-    static bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        const auto until = Clock::now() + limit;
-        while (Clock::now() < until) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
-    }
-
-    bool log_has(const std::string& text) const {
-        return home.log_text().find(text) != std::string::npos;
-    }
-
-    // How many times the receiver log holds `text`.
-    int log_count(const std::string& text) const {
-        const std::string log = home.log_text();
-        int n = 0;
-        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-            ++n;
-        }
-        return n;
-    }
+    bool log_has(const std::string& text) const { return home.log_has(text); }
+    int log_count(const std::string& text) const { return home.log_count(text); }
 
     test::TestHome home;
     Observer observer;

@@ -204,6 +204,21 @@ std::vector<MapPoint> bridge_rings(const RingSet& rings) {
     return out;
 }
 
+RingSet clip_rings(const RingSet& rings, const Extent& box) {
+    RingSet part;
+    part.outer = clip_ring(rings.outer, box);
+    if (part.outer.empty()) {
+        return part;
+    }
+    for (const auto& hole : rings.holes) {
+        std::vector<MapPoint> h = clip_ring(hole, box);
+        if (!h.empty()) {
+            part.holes.push_back(std::move(h));
+        }
+    }
+    return part;
+}
+
 std::vector<RingSet> cut_to_vertex_limit(RingSet rings, std::size_t limit, std::int64_t smallest) {
     std::vector<RingSet> done;
     std::vector<RingSet> stack;
@@ -223,18 +238,10 @@ std::vector<RingSet> cut_to_vertex_limit(RingSet rings, std::size_t limit, std::
             halves[0].north = halves[1].south = box.south + box.height() / 2;
         }
         for (const Extent& half : halves) {
-            RingSet part;
-            part.outer = clip_ring(set.outer, half);
-            if (part.outer.empty()) {
-                continue;
+            RingSet part = clip_rings(set, half);
+            if (!part.outer.empty()) {
+                stack.push_back(std::move(part));
             }
-            for (const auto& hole : set.holes) {
-                std::vector<MapPoint> h = clip_ring(hole, half);
-                if (!h.empty()) {
-                    part.holes.push_back(std::move(h));
-                }
-            }
-            stack.push_back(std::move(part));
         }
     }
     return done;

@@ -37,6 +37,10 @@ struct RingSet {
     std::size_t vertex_count() const;  // of the outline bridge_rings makes
 };
 
+// The outer ring and the holes of `rings` cut to a box; the outer ring is
+// empty when nothing of the area lies in the box.
+RingSet clip_rings(const RingSet& rings, const Extent& box);
+
 // One outline of an area with holes, for a fill that alternates at every
 // edge it crosses: each hole is joined to the outer ring by a bridge that
 // runs there and back on the same line, so it encloses nothing. Closed.

@@ -306,18 +306,10 @@ class LevelBuilder {
                 cell.south = y;
                 cell.east = x + step;
                 cell.north = y + step;
-                RingSet part;
-                part.outer = clip_ring(rings.outer, cell);
-                if (part.outer.empty()) {
-                    continue;
+                RingSet part = clip_rings(rings, cell);
+                if (!part.outer.empty()) {
+                    add_pieces(k, f, std::move(part), labelled);
                 }
-                for (const auto& hole : rings.holes) {
-                    std::vector<MapPoint> h = clip_ring(hole, cell);
-                    if (!h.empty()) {
-                        part.holes.push_back(std::move(h));
-                    }
-                }
-                add_pieces(k, f, std::move(part), labelled);
             }
         }
     }
