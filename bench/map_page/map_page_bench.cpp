@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "map/map_units.h"
@@ -20,6 +19,7 @@
 #include "platform/registry.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace tarvo::map {
 namespace {

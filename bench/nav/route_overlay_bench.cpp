@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "map/map_file.h"
 #include "map/view_transform.h"
 #include "nav/route_drawing.h"
@@ -21,6 +20,7 @@
 #include "platform/draw/recording_draw_context.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace {
 

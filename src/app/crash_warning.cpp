@@ -2,9 +2,9 @@
 
 #include "app/messages/describe_fault.h"
 #include "app/messages/message_box.h"
-#include "app/settings/settings.h"
 #include "app/ui/dialog_run.h"
 #include "platform/resources/lookup.h"
+#include "settings/settings.h"
 
 namespace tarvo::app {
 

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "app/keep_awake.h"
-#include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/ui/menu_bar.h"
 #include "app/ui/menus.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
 
 namespace tarvo::app {
 

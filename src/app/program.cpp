@@ -19,7 +19,6 @@
 #include "app/nav/waypoint_list.h"
 #include "app/options/options.h"
 #include "app/receiver_notices.h"
-#include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
 #include "app/ui/dialog_screen.h"
@@ -56,6 +55,7 @@
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
 
 namespace tarvo::app {
 

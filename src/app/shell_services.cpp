@@ -11,13 +11,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings/settings.h"
+#include "platform/device_folders.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/resources/language.h"
-#include "platform/device_folders.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::app {

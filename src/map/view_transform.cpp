@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <numbers>
 
-#include "app/settings/settings.h"
 #include "map/map_units.h"
 #include "map/numeric.h"
+#include "settings/settings.h"
 
 namespace tarvo::map {
 

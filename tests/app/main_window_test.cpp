@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/receiver_notices.h"
-#include "app/settings/settings.h"
 #include "gps/all_talkers.h"
 #include "gps/gps_state.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "support/title_page.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::app {

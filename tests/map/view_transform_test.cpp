@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/settings.h"
 #include "map/map_units.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::map {

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "app/settings/settings.h"
 #include "fake_route_map.h"
 #include "map/view_transform.h"
 #include "nav/route_points.h"
 #include "platform/draw/recording_draw_context.h"
+#include "settings/settings.h"
 #include "temp_home.h"
 
 namespace tarvo::nav {

@@ -11,7 +11,6 @@
 #include "app/messages/message_box.h"
 #include "app/options/options_pages.h"
 #include "app/options/serial_port_names.h"
-#include "app/settings/settings.h"
 #include "app/ui/dialog_run.h"
 #include "app/ui/list_view.h"
 #include "gps/all_talkers.h"
@@ -22,6 +21,7 @@
 #include "platform/gpsd_stream.h"
 #include "platform/serial_devices.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace tarvo::options::detail {
 

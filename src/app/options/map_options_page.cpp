@@ -6,8 +6,8 @@
 #include <array>
 
 #include "app/options/options_pages.h"
-#include "app/settings/settings.h"
 #include "map/page/map_page.h"
+#include "settings/settings.h"
 
 namespace tarvo::options::detail {
 

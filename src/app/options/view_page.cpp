@@ -7,9 +7,9 @@
 #include "app/options/language_files.h"
 #include "app/options/language_names.h"
 #include "app/options/options_pages.h"
-#include "app/settings/settings.h"
 #include "platform/device_folders.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 
 namespace tarvo::options::detail {
 

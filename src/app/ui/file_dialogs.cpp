@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "app/settings/settings.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
 
 namespace tarvo::ui {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QMenu>
 
-#include "app/settings/settings.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "app/ui/menus.h"
 #include "gps/gps_state.h"
@@ -12,6 +11,7 @@
 #include "map/page/detail/page_common.h"
 #include "map/page/map_page_host.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
 
 namespace tarvo::map {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_helpers.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
@@ -16,6 +15,7 @@
 #include "map/page/scale_text.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/text_flags.h"
+#include "settings/settings.h"
 
 namespace tarvo::map {
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "map/map_message.h"
@@ -14,6 +13,7 @@
 #include "platform/draw/draw_context.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/faults/fault_guard.h"
+#include "settings/settings.h"
 
 namespace tarvo::map {
 

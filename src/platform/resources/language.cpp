@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/settings/settings.h"
+#include "platform/device_folders.h"
 #include "platform/file_mapping.h"
 #include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/resources/builtin.h"
 #include "platform/resources/container_reader.h"
-#include "platform/device_folders.h"
+#include "settings/settings.h"
 
 namespace tarvo::platform {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "app/nav/dialog_driver.h"
 #include "app/nav/waypoint_dialog.h"
-#include "app/settings/settings.h"
 #include "map/map_units.h"
 #include "map/view_transform.h"
 #include "nav/temp_home.h"
 #include "platform/clock.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace tarvo::nav {
 namespace {

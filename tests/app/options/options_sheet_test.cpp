@@ -20,7 +20,6 @@
 #include "app/options/language_names.h"
 #include "app/options/options.h"
 #include "app/options/serial_port_names.h"
-#include "app/settings/settings.h"
 #include "app/ui/property_sheet.h"
 #include "gps/all_talkers.h"
 #include "map/page/map_page.h"
@@ -28,6 +27,7 @@
 #include "platform/format.h"
 #include "platform/resources/language.h"
 #include "platform/serial_devices.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::options {

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/settings/settings.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::ui {

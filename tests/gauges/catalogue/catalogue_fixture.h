@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "gauges/catalogue/gauge_catalogue.h"
@@ -18,6 +17,7 @@
 #include "nav/units.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::gauges::test {

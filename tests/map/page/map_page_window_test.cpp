@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
@@ -21,6 +20,7 @@
 #include "platform/draw/font_faces.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "support/title_page.h"
 

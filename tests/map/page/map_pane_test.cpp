@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 
-#include "app/settings/settings.h"
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "app/ui/menus.h"
@@ -22,6 +21,7 @@
 #include "map/writer/map_writer.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::map {

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/resources/container_writer.h"
 #include "platform/resources/language.h"
 #include "platform/resources/lookup.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::platform {

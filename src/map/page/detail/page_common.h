@@ -3,9 +3,9 @@
 // What the parts of the map page share: the settings read on each use and
 // the rounding of the system.
 
-#include "app/settings/settings.h"
 #include "map/numeric.h"
 #include "nav/units.h"
+#include "settings/settings.h"
 
 namespace tarvo::map::detail {
 
