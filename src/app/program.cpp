@@ -55,6 +55,7 @@
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
+#include "settings/language_setting.h"
 #include "settings/settings.h"
 
 namespace tarvo::app {
@@ -291,7 +292,7 @@ int run(std::uint32_t start) {
     }
     const DeviceScreen screen = DeviceScreen::from_environment();
     measure_screen(screen);
-    platform::select_language();
+    platform::select_language(settings::language_setting());
     messages::load_program_caption();
     messages::install_message_handler();
     const std::optional<HeadlessRun> headless = HeadlessRun::from_environment();

@@ -15,9 +15,8 @@
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/paths.h"
-#include "platform/resources/language.h"
 #include "platform/text.h"
-#include "settings/settings.h"
+#include "settings/language_setting.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::app {
@@ -124,8 +123,7 @@ void install_font_file() {
 }
 
 std::uint16_t help_language() {
-    return static_cast<std::uint16_t>(
-        settings::get_dword(u"Language", platform::user_default_language()) & 0xFFFF);
+    return settings::language_setting();
 }
 
 std::u16string help_page_path() {

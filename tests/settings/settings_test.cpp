@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
+#include "platform/resources/language.h"
+#include "settings/language_setting.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::settings {
@@ -92,6 +94,14 @@ TEST_F(Settings, WithoutAKeyReadsAnswerDefaultsAndWritesDoNothing) {
     EXPECT_EQ(get_dword(u"MapZoom", 10), 10u);
     EXPECT_EQ(get_string(u"MapFileName", 260, u"x"), u"x");
     reset_all();
+}
+
+TEST_F(Settings, TheLanguageIsTheLowHalfOfItsValueOrTheUsersDefault) {
+    EXPECT_EQ(language_setting(), platform::user_default_language()) << "not chosen yet";
+    set_dword(u"Language", 0x00010409);
+    EXPECT_EQ(language_setting(), 0x0409);
+    set_dword(u"Language", 1049);
+    EXPECT_EQ(language_setting(), 1049);
 }
 
 }  // namespace
