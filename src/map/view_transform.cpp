@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "map/map_units.h"
-#include "map/numeric.h"
 #include "settings/settings.h"
+#include "util/numeric.h"
 
 namespace tarvo::map {
 
@@ -47,7 +47,7 @@ std::int32_t extent(std::int32_t low, std::int32_t high) {
 
 int cosine_of_latitude(std::int32_t y) {
     const double radians = y * std::numbers::pi * std::ldexp(1.0, -30);
-    return floor_to_int(std::cos(radians) * 255 + 0.5);
+    return util::floor_to_int(std::cos(radians) * 255 + 0.5);
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ void ViewTransform::set_zoom(int step) {
 void ViewTransform::set_angle(int degrees) {
     angle_ = degrees;
     const float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
-    cos_a_ = floor_to_int(fast_cos(radians) * 1024.0f + 0.5f);
-    sin_a_ = floor_to_int(fast_sin(radians) * 1024.0f + 0.5f);
+    cos_a_ = util::floor_to_int(util::fast_cos(radians) * 1024.0f + 0.5f);
+    sin_a_ = util::floor_to_int(util::fast_sin(radians) * 1024.0f + 0.5f);
     settings::set_dword(k_angle_setting, static_cast<std::uint32_t>(angle_));
 }
 
@@ -110,8 +110,8 @@ void ViewTransform::update_anchor() {
 }
 
 ScreenPoint ViewTransform::map_to_screen(std::int32_t x, std::int32_t y) const {
-    const std::int64_t f = mul_div(difference(x, centre_x_), s1_ * k_, s0_ * 255);
-    const std::int64_t g = mul_div(difference(y, centre_y_), s1_, s0_);
+    const std::int64_t f = util::mul_div(difference(x, centre_x_), s1_ * k_, s0_ * 255);
+    const std::int64_t g = util::mul_div(difference(y, centre_y_), s1_, s0_);
     return {wrap32(anchor_x_ + static_cast<std::int64_t>(per_1024(f * cos_a_ - g * sin_a_))),
             wrap32(anchor_y_ - static_cast<std::int64_t>(per_1024(g * cos_a_ + f * sin_a_)))};
 }
@@ -119,18 +119,19 @@ ScreenPoint ViewTransform::map_to_screen(std::int32_t x, std::int32_t y) const {
 MapPoint ViewTransform::screen_to_map(ScreenPoint p) const {
     const std::int64_t up = static_cast<std::int64_t>(anchor_y_) - p.y;
     const std::int64_t right = static_cast<std::int64_t>(p.x) - anchor_x_;
-    const std::int32_t h = mul_div(per_1024(sin_a_ * up + right * cos_a_), s0_, s1_);
-    const std::int32_t x = sum(mul_div(h, 255, k_), centre_x_);
+    const std::int32_t h = util::mul_div(per_1024(sin_a_ * up + right * cos_a_), s0_, s1_);
+    const std::int32_t x = sum(util::mul_div(h, 255, k_), centre_x_);
     const std::int32_t y =
-        sum(mul_div(per_1024(cos_a_ * up - right * sin_a_), s0_, s1_), centre_y_);
+        sum(util::mul_div(per_1024(cos_a_ * up - right * sin_a_), s0_, s1_), centre_y_);
     return {x, y};
 }
 
 void ViewTransform::pan(int dx, int dy) {
     const std::int64_t x = dx;
     const std::int64_t y = dy;
-    const std::int32_t step_x = mul_div(per_1024(x * cos_a_ - sin_a_ * y), s0_ * 255, s1_ * k_);
-    const std::int32_t step_y = mul_div(per_1024(-cos_a_ * y - x * sin_a_), s0_, s1_);
+    const std::int32_t step_x =
+        util::mul_div(per_1024(x * cos_a_ - sin_a_ * y), s0_ * 255, s1_ * k_);
+    const std::int32_t step_y = util::mul_div(per_1024(-cos_a_ * y - x * sin_a_), s0_, s1_);
     store_centre(difference(centre_x_, step_x), difference(centre_y_, step_y));
 }
 
@@ -145,8 +146,8 @@ MapRect ViewTransform::view_bounds() const {
 }
 
 bool ViewTransform::big_enough(const MapRect& rect, int min_width, int min_height) const {
-    return mul_div(extent(rect.west, rect.east), s1_ * k_, s0_ * 255) >= min_width ||
-           mul_div(extent(rect.south, rect.north), s1_, s0_) >= min_height;
+    return util::mul_div(extent(rect.west, rect.east), s1_ * k_, s0_ * 255) >= min_width ||
+           util::mul_div(extent(rect.south, rect.north), s1_, s0_) >= min_height;
 }
 
 }  // namespace tarvo::map

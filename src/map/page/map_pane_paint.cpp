@@ -102,8 +102,8 @@ void MapPane::paint_position_marker(platform::DrawContext& dc) const {
         const bool rotated = settings::get_bool(u"RotateMap", false);
         const float degrees = rotated || !fix.has(gps::Course) ? 0.0f : fix.course;
         const float theta = degrees * k_radians_per_degree;
-        const float c = fast_cos(theta);
-        const float s = fast_sin(theta);
+        const float c = util::fast_cos(theta);
+        const float s = util::fast_sin(theta);
         const float r = 6.0f * static_cast<float>(sx);
         const float t = 10.0f * static_cast<float>(sx);
         const std::array<Point, 3> arrow = {{

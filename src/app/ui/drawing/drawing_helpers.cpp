@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "app/ui/drawing/drawing_objects.h"
-#include "map/numeric.h"
 #include "platform/draw/geometry.h"
+#include "util/numeric.h"
 
 namespace tarvo::ui {
 
@@ -17,7 +17,7 @@ constexpr float k_radians_per_degree = std::numbers::pi_v<float> / 180.0f;
 
 // The system's rounding: half up.
 int rnd(float value) {
-    return map::floor_to_int(value + 0.5f);
+    return util::floor_to_int(value + 0.5f);
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ int rnd(float value) {
 void draw_arrow(platform::DrawContext& dc, int centre_x, int centre_y, float angle_degrees, int c,
                 int d, int e) {
     const float a = angle_degrees * k_radians_per_degree;
-    const float cos_a = map::fast_cos(a);
-    const float sin_a = map::fast_sin(a);
+    const float cos_a = util::fast_cos(a);
+    const float sin_a = util::fast_sin(a);
     // The arrow in its own frame, tip on the positive x axis.
     const std::array<Point, 7> frame = {{
         {c, 0},
@@ -50,8 +50,8 @@ void draw_arrow(platform::DrawContext& dc, int centre_x, int centre_y, float ang
 void draw_needle(platform::DrawContext& dc, int centre_x, int centre_y, int c, int d,
                  float angle_degrees) {
     const float a = angle_degrees * k_radians_per_degree;
-    const float cos_a = map::fast_cos(a);
-    const float sin_a = map::fast_sin(a);
+    const float cos_a = util::fast_cos(a);
+    const float sin_a = util::fast_sin(a);
     const Point base_1{centre_x + rnd(d * cos_a), centre_y + rnd(d * sin_a)};
     const Point base_2{centre_x - rnd(d * cos_a), centre_y - rnd(d * sin_a)};
     const Point tip{centre_x + rnd(c * sin_a), centre_y - rnd(c * cos_a)};

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/ui/screen.h"
-#include "map/numeric.h"
+#include "util/numeric.h"
 
 namespace tarvo::ui {
 
@@ -19,6 +19,6 @@ int scale_x(int n);
 int scale_y(int n);
 
 // a * b / c with a 64-bit intermediate, -1 when c is 0.
-using map::mul_div;
+using util::mul_div;
 
 }  // namespace tarvo::ui

@@ -3,9 +3,9 @@
 // What the parts of the map page share: the settings read on each use and
 // the rounding of the system.
 
-#include "map/numeric.h"
 #include "nav/units.h"
 #include "settings/settings.h"
+#include "util/numeric.h"
 
 namespace tarvo::map::detail {
 
@@ -18,7 +18,7 @@ inline bool show_map_gauges() {
 }
 
 inline int round_half_up(float v) {
-    return floor_to_int(v + 0.5f);
+    return util::floor_to_int(v + 0.5f);
 }
 
 // "OptionDistanceUnit" as the options page last set it.

@@ -1,6 +1,4 @@
-#include "map/numeric.h"
-
-#include "map/map_units.h"
+#include "util/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
-namespace tarvo::map {
+namespace tarvo::util {
 namespace {
 
 constexpr float k_pi = std::numbers::pi_v<float>;
@@ -73,18 +71,5 @@ TEST(MulDiv, KeepsTheProductInSixtyFourBits) {
     EXPECT_EQ(mul_div(5, 5, 0), -1);
 }
 
-TEST(MapUnits, DegreesFileUnitsAndMetres) {
-    EXPECT_EQ(degrees_to_map(1.0), 5965233);  // 5965232.5 rounded half up
-    EXPECT_EQ(degrees_to_map(-1.0), -5965232);
-    EXPECT_EQ(degrees_to_map(0.0), 0);
-    EXPECT_EQ(degrees_to_map(180.0), 1073741824);
-    EXPECT_NEAR(map_to_degrees(1073741824), 180.0, 1e-4);
-    EXPECT_NEAR(map_to_degrees(degrees_to_map(55.75)), 55.75, 1e-5);
-    EXPECT_EQ(file_to_map(-3), -2);  // arithmetic shift
-    EXPECT_EQ(map_to_file(-2), -4);
-    EXPECT_DOUBLE_EQ(k_metres_per_map_unit, 0.01862645149230957);
-    EXPECT_NEAR(k_map_units_per_metre, 53.6870912, 1e-9);
-}
-
 }  // namespace
-}  // namespace tarvo::map
+}  // namespace tarvo::util

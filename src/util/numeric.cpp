@@ -1,4 +1,4 @@
-#include "map/numeric.h"
+#include "util/numeric.h"
 
 #include <array>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-namespace tarvo::map {
+namespace tarvo::util {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c) {
     return static_cast<std::int32_t>(static_cast<std::uint64_t>(product / c));
 }
 
-}  // namespace tarvo::map
+}  // namespace tarvo::util

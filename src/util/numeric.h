@@ -1,12 +1,13 @@
 #pragma once
 
-// Small numeric helpers of the map arithmetic: rounding, bit widths, an
-// integer square root, table sine, cosine and arctangent that are cheap on a
-// processor without floating-point hardware, and the 64-bit product quotient.
+// Small numeric helpers of the system's integer arithmetic (the map, its
+// drawing and the pages): rounding, bit widths, an integer square root, table
+// sine, cosine and arctangent that are cheap on a processor without
+// floating-point hardware, and the 64-bit product quotient.
 
 #include <cstdint>
 
-namespace tarvo::map {
+namespace tarvo::util {
 
 // Largest integer not above the value. Adding 0.5 first rounds half up, which
 // is how every rounding of the system is done.
@@ -30,4 +31,4 @@ float fast_atan(float a, float b);
 // a * b / c with a 64-bit intermediate, truncated toward zero; -1 when c is 0.
 std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c);
 
-}  // namespace tarvo::map
+}  // namespace tarvo::util
