@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/map_units.h"
 #include "map/page/map_page_host.h"
 #include "map/page/map_pane.h"
@@ -20,6 +18,8 @@
 #include "platform/resources/language.h"
 #include "platform/text.h"
 #include "settings/settings.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 namespace {

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/open_map.h"
 #include "map/render/label_collector.h"
@@ -21,6 +20,7 @@
 #include "map/view_transform.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/file_mapping.h"
+#include "ui/drawing/drawing_objects.h"
 
 namespace {
 

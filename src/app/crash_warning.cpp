@@ -2,9 +2,9 @@
 
 #include "app/messages/describe_fault.h"
 #include "app/messages/message_box.h"
-#include "app/ui/dialog_run.h"
 #include "platform/resources/lookup.h"
 #include "settings/settings.h"
+#include "ui/dialog_run.h"
 
 namespace tarvo::app {
 

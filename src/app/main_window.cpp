@@ -11,12 +11,12 @@
 
 #include "app/keep_awake.h"
 #include "app/shell_services.h"
-#include "app/ui/menu_bar.h"
-#include "app/ui/menus.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/strings.h"
 #include "settings/settings.h"
+#include "ui/menu_bar.h"
+#include "ui/menus.h"
 
 namespace tarvo::app {
 

@@ -19,9 +19,9 @@
 #include "app/commands.h"
 #include "app/device_screen.h"
 #include "app/page_list.h"
-#include "app/ui/menu_bar.h"
 #include "gps/gps_notices.h"
 #include "platform/draw/image.h"
+#include "ui/menu_bar.h"
 
 namespace tarvo::app {
 

@@ -21,10 +21,6 @@
 #include "app/receiver_notices.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
-#include "app/ui/dialog_screen.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
-#include "app/ui/navigation_title.h"
 #include "gauges/catalogue/gauge_catalogue.h"
 #include "gauges/catalogue/program_figures.h"
 #include "gauges/gauge.h"
@@ -57,6 +53,10 @@
 #include "platform/user_messages.h"
 #include "settings/language_setting.h"
 #include "settings/settings.h"
+#include "ui/dialog_screen.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/navigation_title.h"
 
 namespace tarvo::app {
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_storage.h"
 #include "map/open_map.h"
@@ -22,6 +20,8 @@
 #include "support/temp_folder.h"
 #include "trvc/map_compiler.h"
 #include "trvc/osm_reader.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::trvc {
 namespace {

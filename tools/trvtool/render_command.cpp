@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -23,6 +21,8 @@
 #include "platform/faults/fault_guard.h"
 #include "platform/text.h"
 #include "trvtool/json_writer.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::trvtool {
 

@@ -12,9 +12,9 @@
 #include "app/collections/atlas_register.h"
 #include "app/messages/message_box.h"
 #include "app/shell_services.h"
-#include "app/ui/dialog_run.h"
-#include "app/ui/list_view.h"
 #include "map/map_file.h"
+#include "ui/dialog_run.h"
+#include "ui/list_view.h"
 
 namespace tarvo::collections {
 namespace {

@@ -6,10 +6,10 @@
 #include "app/messages/file_errors.h"
 #include "app/messages/message_box.h"
 #include "app/shell_services.h"
-#include "app/ui/file_dialogs.h"
 #include "exchange/waypoint_exchange.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
+#include "ui/file_dialogs.h"
 
 namespace tarvo::nav {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
 #include "gps/gps_state.h"
 #include "platform/draw/draw_context.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
 #include "util/numeric.h"
 
 namespace tarvo::gps {

@@ -6,9 +6,6 @@
 #include <numbers>
 #include <numeric>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/pages/satellites_layout.h"
 #include "nav/position_format.h"
@@ -17,6 +14,9 @@
 #include "platform/draw/text_flags.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 #include "util/numeric.h"
 
 namespace tarvo::gps {

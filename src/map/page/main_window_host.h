@@ -6,8 +6,8 @@
 #include <QPoint>
 
 #include "app/main_window.h"
-#include "app/ui/menus.h"
 #include "map/page/map_page_host.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 

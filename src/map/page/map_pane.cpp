@@ -2,8 +2,6 @@
 
 #include <QMenu>
 
-#include "app/ui/drawing/screen_metrics.h"
-#include "app/ui/menus.h"
 #include "gps/gps_state.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
@@ -12,6 +10,8 @@
 #include "map/page/map_page_host.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/ui/menus.h"
 #include "map/page/detail/page_common.h"
 #include "map/page/map_page_host.h"
 #include "map/page/map_pane.h"
 #include "settings/settings.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 

@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
 #include "map/map_units.h"
@@ -16,6 +13,9 @@
 #include "platform/draw/draw_context.h"
 #include "platform/draw/text_flags.h"
 #include "settings/settings.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/shell_services.h"
-#include "app/ui/file_dialogs.h"
 #include "map/map_format.h"
 #include "map/page/map_pane.h"
+#include "ui/file_dialogs.h"
 
 namespace tarvo::map {
 

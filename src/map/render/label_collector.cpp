@@ -6,11 +6,11 @@
 #include <numbers>
 #include <string>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/view_transform.h"
 #include "platform/draw/draw_context.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
 #include "util/numeric.h"
 
 namespace tarvo::map {

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/map_message.h"
 #include "map/render/trv_map_draw.h"
 #include "map/trv_map.h"
@@ -14,6 +12,8 @@
 #include "platform/draw/qt_draw_context.h"
 #include "platform/faults/fault_guard.h"
 #include "settings/settings.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 

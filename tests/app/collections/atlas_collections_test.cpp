@@ -19,12 +19,12 @@
 #include "app/collections/atlas_register.h"
 #include "app/messages/message_box.h"
 #include "app/nav/dialog_driver.h"
-#include "app/ui/list_view.h"
 #include "map/writer/map_writer.h"
 #include "platform/registry.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"
+#include "ui/list_view.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::collections {

@@ -20,7 +20,6 @@
 #include "app/options/language_names.h"
 #include "app/options/options.h"
 #include "app/options/serial_port_names.h"
-#include "app/ui/property_sheet.h"
 #include "gps/all_talkers.h"
 #include "map/page/map_page.h"
 #include "nav/units.h"
@@ -29,6 +28,7 @@
 #include "platform/serial_devices.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/property_sheet.h"
 
 namespace tarvo::options {
 namespace {

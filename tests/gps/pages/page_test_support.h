@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "app/page_surface.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "nav/units.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/resources/language.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::gps::test {
 

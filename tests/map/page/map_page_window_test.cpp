@@ -9,8 +9,6 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
 #include "map/page/main_window_host.h"
@@ -23,6 +21,8 @@
 #include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "support/title_page.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 namespace {

@@ -11,9 +11,6 @@
 #include <functional>
 #include <map>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
-#include "app/ui/menus.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
 #include "map/page/map_page_host.h"
@@ -23,6 +20,9 @@
 #include "platform/resources/language.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 namespace {

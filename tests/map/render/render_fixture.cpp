@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/open_map.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map::testing {
 
