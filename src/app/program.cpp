@@ -11,10 +11,6 @@
 #include "app/crash_warning.h"
 #include "app/headless.h"
 #include "app/main_window.h"
-#include "app/messages/describe_fault.h"
-#include "app/messages/message_box.h"
-#include "app/messages/message_handler.h"
-#include "app/messages/program_caption.h"
 #include "app/nav/save_point.h"
 #include "app/nav/waypoint_list.h"
 #include "app/options/options.h"
@@ -56,6 +52,10 @@
 #include "ui/dialog_screen.h"
 #include "ui/drawing/drawing_objects.h"
 #include "ui/drawing/screen_metrics.h"
+#include "ui/messages/describe_fault.h"
+#include "ui/messages/message_box.h"
+#include "ui/messages/message_handler.h"
+#include "ui/messages/program_caption.h"
 #include "ui/navigation_title.h"
 
 namespace tarvo::app {

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <fstream>
 
-#include "app/messages/message_box.h"
 #include "platform/faults/fault_report_file.h"
 #include "platform/registry.h"
 #include "platform/resources/language.h"
@@ -15,6 +14,7 @@
 #include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "ui/dialog.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::app {
 namespace {

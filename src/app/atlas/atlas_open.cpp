@@ -5,10 +5,10 @@
 
 #include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_map.h"
-#include "app/messages/message_box.h"
 #include "map/open_map.h"
 #include "map/page/map_page.h"
 #include "platform/file.h"
+#include "ui/messages/message_box.h"
 #include "ui/progress_dialog.h"
 #include "util/file_helpers.h"
 

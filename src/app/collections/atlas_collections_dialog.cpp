@@ -10,11 +10,11 @@
 #include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_register.h"
-#include "app/messages/message_box.h"
 #include "app/shell_services.h"
 #include "map/map_file.h"
 #include "ui/dialog_run.h"
 #include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::collections {
 namespace {

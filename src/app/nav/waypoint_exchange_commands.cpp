@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/messages/file_errors.h"
-#include "app/messages/message_box.h"
 #include "app/shell_services.h"
 #include "exchange/waypoint_exchange.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "ui/file_dialogs.h"
+#include "ui/messages/file_errors.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::nav {
 namespace {

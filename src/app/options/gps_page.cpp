@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/messages/message_box.h"
 #include "app/options/options_pages.h"
 #include "app/options/serial_port_names.h"
 #include "gps/all_talkers.h"
@@ -22,6 +21,7 @@
 #include "settings/settings.h"
 #include "ui/dialog_run.h"
 #include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::options::detail {
 

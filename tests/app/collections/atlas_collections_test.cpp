@@ -17,7 +17,6 @@
 #include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_register.h"
-#include "app/messages/message_box.h"
 #include "app/nav/dialog_driver.h"
 #include "map/writer/map_writer.h"
 #include "platform/registry.h"
@@ -25,6 +24,7 @@
 #include "platform/text.h"
 #include "support/temp_folder.h"
 #include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::collections {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/messages/message_box.h"
 #include "app/nav/dialog_driver.h"
 #include "app/nav/waypoint_dialog.h"
 #include "nav/temp_home.h"
@@ -23,6 +22,7 @@
 #include "platform/resources/language.h"
 #include "platform/text.h"
 #include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::nav {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/messages/describe_fault.h"
+#include "ui/messages/describe_fault.h"
 
 #include <gtest/gtest.h>
 

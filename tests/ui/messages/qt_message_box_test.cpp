@@ -1,4 +1,4 @@
-#include "app/messages/qt_message_box.h"
+#include "ui/messages/qt_message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "app/messages/message_box.h"
 #include "support/temp_folder.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::messages {
 namespace {

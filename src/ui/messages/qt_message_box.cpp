@@ -1,4 +1,4 @@
-#include "app/messages/qt_message_box.h"
+#include "ui/messages/qt_message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

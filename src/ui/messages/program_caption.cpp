@@ -1,4 +1,4 @@
-#include "app/messages/program_caption.h"
+#include "ui/messages/program_caption.h"
 
 #include <mutex>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/messages/message_box.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::messages {
 

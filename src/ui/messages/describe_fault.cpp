@@ -1,9 +1,9 @@
-#include "app/messages/describe_fault.h"
+#include "ui/messages/describe_fault.h"
 
-#include "app/messages/message_box.h"
 #include "platform/faults/fault_report.h"
 #include "platform/faults/fault_report_file.h"
 #include "platform/resources/strings.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::messages {
 

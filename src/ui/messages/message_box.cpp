@@ -1,13 +1,13 @@
-#include "app/messages/message_box.h"
+#include "ui/messages/message_box.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <mutex>
 #include <utility>
 
-#include "app/messages/program_caption.h"
-#include "app/messages/qt_message_box.h"
 #include "platform/user_messages.h"
+#include "ui/messages/program_caption.h"
+#include "ui/messages/qt_message_box.h"
 
 namespace tarvo::messages {
 

@@ -1,11 +1,11 @@
-#include "app/messages/message_box.h"
+#include "ui/messages/message_box.h"
 
 #include <gtest/gtest.h>
 
-#include "app/messages/message_handler.h"
-#include "app/messages/program_caption.h"
 #include "recording_presenter.h"
 #include "support/temp_folder.h"
+#include "ui/messages/message_handler.h"
+#include "ui/messages/program_caption.h"
 
 namespace tarvo::messages {
 namespace {

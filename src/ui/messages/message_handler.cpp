@@ -1,6 +1,6 @@
-#include "app/messages/message_handler.h"
+#include "ui/messages/message_handler.h"
 
-#include "app/messages/message_box.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::messages {
 

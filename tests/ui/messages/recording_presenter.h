@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/messages/message_box.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::test {
 

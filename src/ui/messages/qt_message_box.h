@@ -5,7 +5,7 @@
 // the asking thread waits for the answer. Without an application object the
 // text goes to standard error and the answer is no.
 
-#include "app/messages/message_box.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::messages {
 

@@ -1,4 +1,4 @@
-#include "app/messages/file_errors.h"
+#include "ui/messages/file_errors.h"
 
 #include <gtest/gtest.h>
 
