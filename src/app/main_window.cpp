@@ -93,7 +93,7 @@ class PageArea : public QWidget {
     MainWindow& window_;
 };
 
-MainWindow::MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages)
+MainWindow::MainWindow(const DeviceScreen& screen, std::vector<ui::Pane*> pages)
     : screen_(screen), pages_(std::move(pages), *this) {
     g_main_window = this;
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -227,7 +227,7 @@ void MainWindow::customEvent(QEvent* event) {
         if (event->type() != notice_event_type(kind)) {
             continue;
         }
-        Pane& page = pages_.current();
+        ui::Pane& page = pages_.current();
         switch (kind) {
             case GpsNotice::status:
                 page.on_status_changed();

@@ -39,7 +39,7 @@ class PageArea;
 
 class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
   public:
-    MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages);
+    MainWindow(const DeviceScreen& screen, std::vector<ui::Pane*> pages);
     ~MainWindow() override;
 
     // False when the menu bar resource could not be built.

@@ -11,6 +11,7 @@
 #include "app/crash_warning.h"
 #include "app/headless.h"
 #include "app/main_window.h"
+#include "app/main_window_host.h"
 #include "app/nav/save_point.h"
 #include "app/nav/waypoint_list.h"
 #include "app/options/options.h"
@@ -32,7 +33,6 @@
 #include "gps/port_scanner.h"
 #include "gps/tray/tray_status_icon.h"
 #include "map/map_units.h"
-#include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_page.h"
 #include "map/page/open_map_command.h"
@@ -57,6 +57,7 @@
 #include "ui/messages/message_handler.h"
 #include "ui/messages/program_caption.h"
 #include "ui/navigation_title.h"
+#include "ui/wait_cursor.h"
 
 namespace tarvo::app {
 
@@ -84,7 +85,7 @@ class GaugeFanOut final : public gps::GaugeFeed {
 
 // The gauges page and the strip over the map, with the selection dialog as
 // their chooser; the new navigation target and the report command.
-void add_gauges(MainWindow& window, app::MenuPageSurface& host) {
+void add_gauges(MainWindow& window, ui::MenuPageSurface& host) {
     const auto choose = [&window](gauges::GaugeType*& slot) {
         return gauges::choose_gauge_type(slot, &window);
     };
@@ -152,7 +153,7 @@ void open_start_map(const CommandLine& line) {
     const std::u16string name = settings::get_string(u"MapFileName", 260);
     if (!name.empty()) {
         const bool is_atlas = settings::get_bool(u"MapIsAtlas", false);
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         map::open_map_on_page(name, is_atlas);
     }
 }
@@ -338,7 +339,7 @@ int run(std::uint32_t start) {
         window.raise();
         window.activateWindow();
     });
-    map::MainWindowHost map_host(window);
+    MainWindowHost map_host(window);
     map::map_page().set_host(&map_host);
     gps::compass_page().set_surface(&map_host);
     gps::satellites_page().set_surface(&map_host);

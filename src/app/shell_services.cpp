@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
@@ -144,20 +142,6 @@ void show_help() {
 bool start_new_instance() {
     return QProcess::startDetached(QString::fromStdU16String(program_file()),
                                    {QStringLiteral("/Start")});
-}
-
-void show_wait_cursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-}
-
-void show_arrow_cursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        while (QApplication::overrideCursor() != nullptr) {
-            QApplication::restoreOverrideCursor();
-        }
-    }
 }
 
 }  // namespace tarvo::app

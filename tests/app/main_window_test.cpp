@@ -62,7 +62,7 @@ class MainWindowTest : public ::testing::Test {
     CountingPage map{2200, true}, gauges{2201, true}, compass{2202}, satellites{2203};
     std::unique_ptr<MainWindow> window = [this] {
         auto w = std::make_unique<MainWindow>(
-            DeviceScreen{}, std::vector<Pane*>{&map, &gauges, &compass, &satellites});
+            DeviceScreen{}, std::vector<ui::Pane*>{&map, &gauges, &compass, &satellites});
         w->pages().create_pages();
         w->pages().restore_current_page();
         w->show();

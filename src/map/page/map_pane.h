@@ -9,12 +9,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/pane.h"
 #include "map/map_file.h"
 #include "map/page/gauge_area.h"
 #include "map/page/map_page_links.h"
 #include "map/render/render_map_image.h"
 #include "map/view_transform.h"
+#include "ui/pane.h"
 
 class QMenu;
 
@@ -45,7 +45,7 @@ inline constexpr int k_map_menu = 101;
 inline constexpr int k_gauge_menu = 103;
 inline constexpr int k_pan_step = 20;
 
-class MapPane final : public app::Pane {
+class MapPane final : public ui::Pane {
   public:
     MapPane();
     ~MapPane() override;

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "app/page_surface.h"
 #include "gps/gps_state.h"
 #include "nav/units.h"
 #include "platform/draw/recording_draw_context.h"
@@ -17,10 +16,11 @@
 #include "support/temp_folder.h"
 #include "ui/drawing/drawing_objects.h"
 #include "ui/drawing/screen_metrics.h"
+#include "ui/page_surface.h"
 
 namespace tarvo::gps::test {
 
-class FakeSurface : public app::PageSurface {
+class FakeSurface : public ui::PageSurface {
   public:
     int page_width() const override { return width; }
     int page_height() const override { return height; }

@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/main_window_host.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
-#include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_pane.h"
 #include "map/page/open_map_command.h"
@@ -39,8 +39,8 @@ class MapWindowTest : public ::testing::Test {
         metrics = {screen.width, screen.height, screen.scale(), screen.scale()};
         ui::create_drawing_objects(metrics);
         window = std::make_unique<app::MainWindow>(
-            screen, std::vector<app::Pane*>{&page, &gauges, &compass, &satellites});
-        host = std::make_unique<MainWindowHost>(*window);
+            screen, std::vector<ui::Pane*>{&page, &gauges, &compass, &satellites});
+        host = std::make_unique<app::MainWindowHost>(*window);
         page.set_host(host.get());
         keys = std::make_unique<MapKeyFilter>(*window, [this](int id) { window->run_command(id); });
         window->pages().create_pages();
@@ -71,7 +71,7 @@ class MapWindowTest : public ::testing::Test {
     MapPane page;
     app::TitlePage gauges{2201, true}, compass{2202}, satellites{2203};
     std::unique_ptr<app::MainWindow> window;
-    std::unique_ptr<MainWindowHost> host;
+    std::unique_ptr<app::MainWindowHost> host;
     std::unique_ptr<MapKeyFilter> keys;
 };
 

@@ -9,7 +9,7 @@ namespace tarvo::platform {
 class DrawContext;
 }
 
-namespace tarvo::app {
+namespace tarvo::ui {
 
 class Pane {
   public:
@@ -42,4 +42,4 @@ class Pane {
     virtual void zoom_out() {}
 };
 
-}  // namespace tarvo::app
+}  // namespace tarvo::ui

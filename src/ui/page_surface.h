@@ -6,7 +6,7 @@
 
 class QMenu;
 
-namespace tarvo::app {
+namespace tarvo::ui {
 
 class PageSurface {
   public:
@@ -25,4 +25,4 @@ class MenuPageSurface : public PageSurface {
     virtual void run_command(int id) = 0;
 };
 
-}  // namespace tarvo::app
+}  // namespace tarvo::ui

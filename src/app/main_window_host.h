@@ -1,7 +1,7 @@
 #pragma once
 
-// The main window as the map page's host. Header only: the program, which
-// links both, puts them together.
+// The main window as the map page's host (and the surface of the receiver's
+// pages). Header only: the program, which links both, puts them together.
 
 #include <QPoint>
 
@@ -9,11 +9,11 @@
 #include "map/page/map_page_host.h"
 #include "ui/menus.h"
 
-namespace tarvo::map {
+namespace tarvo::app {
 
-class MainWindowHost final : public MapPageHost {
+class MainWindowHost final : public map::MapPageHost {
   public:
-    explicit MainWindowHost(app::MainWindow& window) : window_(window) {}
+    explicit MainWindowHost(MainWindow& window) : window_(window) {}
 
     int page_width() const override { return window_.back_buffer().width(); }
     int page_height() const override { return window_.back_buffer().height(); }
@@ -34,7 +34,7 @@ class MainWindowHost final : public MapPageHost {
     }
 
   private:
-    app::MainWindow& window_;
+    MainWindow& window_;
 };
 
-}  // namespace tarvo::map
+}  // namespace tarvo::app
