@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "app/atlas/atlas_map.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_collections_dialog.h"
 #include "app/command_line.h"
@@ -32,6 +31,7 @@
 #include "gps/pages/satellites_pane.h"
 #include "gps/port_scanner.h"
 #include "gps/tray/tray_status_icon.h"
+#include "map/atlas/atlas_map.h"
 #include "map/map_units.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_page.h"

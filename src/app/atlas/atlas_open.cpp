@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/atlas/atlas_indexer.h"
-#include "app/atlas/atlas_map.h"
+#include "map/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_map.h"
 #include "map/open_map.h"
 #include "map/page/map_page.h"
 #include "platform/file.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_register.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/map_file.h"
 #include "ui/dialog_run.h"
 #include "ui/list_view.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_register.h"
 #include "app/nav/dialog_driver.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/writer/map_writer.h"
 #include "platform/registry.h"
 #include "platform/resources/language.h"

@@ -1,4 +1,4 @@
-#include "app/atlas/atlas_map.h"
+#include "map/atlas/atlas_map.h"
 
 #include <algorithm>
 #include <cerrno>

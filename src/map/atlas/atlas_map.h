@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/atlas/atlas_index.h"
+#include "map/atlas/atlas_index.h"
 #include "map/map_file.h"
 #include "map/map_file_proxy.h"
 

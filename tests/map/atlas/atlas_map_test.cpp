@@ -2,14 +2,14 @@
 // opened on first need and closed when no longer chosen, and drawing through
 // them.
 
-#include "app/atlas/atlas_map.h"
+#include "map/atlas/atlas_map.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
-#include "app/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/map_message.h"
 #include "map/open_map.h"
 #include "map/render/render_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_indexer.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/atlas/atlas_index.h"
+#include "map/atlas/atlas_index.h"
 #include "map/trv_layout.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"

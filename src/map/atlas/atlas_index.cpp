@@ -1,4 +1,4 @@
-#include "app/atlas/atlas_index.h"
+#include "map/atlas/atlas_index.h"
 
 #include <algorithm>
 

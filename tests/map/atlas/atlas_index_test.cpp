@@ -1,7 +1,7 @@
 // The index file: what is written is read back, damaged files are refused,
 // and the indexing of a folder lists exactly its own-format maps.
 
-#include "app/atlas/atlas_index.h"
+#include "map/atlas/atlas_index.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "app/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/writer/map_writer.h"
 #include "platform/file_mapping.h"
 #include "platform/text.h"
