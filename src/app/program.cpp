@@ -193,7 +193,7 @@ void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) 
         };
         links.find_on_map = [](const nav::Waypoint& w) {
             const map::MapPoint at = nav::target_map_point({w.longitude, w.latitude});
-            map::map_page().view().set_centre(at.x, at.y);
+            map::map_page().set_centre(at.x, at.y);
         };
         if (nav::showWaypointList(&window, waypoints, links)) {
             map::render_map_image();

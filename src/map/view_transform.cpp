@@ -6,19 +6,11 @@
 #include <numbers>
 
 #include "map/map_units.h"
-#include "settings/settings.h"
 #include "util/numeric.h"
 
 namespace tarvo::map {
 
 namespace {
-
-constexpr std::u16string_view k_centre_x_setting = u"MapXc";
-constexpr std::u16string_view k_centre_y_setting = u"MapYc";
-constexpr std::u16string_view k_zoom_setting = u"MapZoom";
-constexpr std::u16string_view k_angle_setting = u"MapAngle";
-constexpr std::u16string_view k_rotate_setting = u"RotateMap";
-constexpr int k_default_zoom = 10;
 
 // Products of pixel and map offsets wrap in 32 bits as they did on the
 // device; computing them in 64 bits first keeps that well defined.
@@ -55,28 +47,10 @@ int cosine_of_latitude(std::int32_t y) {
 ViewTransform::ViewTransform(int screen_scale_x, int distance_system)
     : screen_scale_x_(screen_scale_x), distance_system_(distance_system) {}
 
-void ViewTransform::restore() {
-    int angle = 0;
-    if (settings::get_bool(k_rotate_setting, false)) {
-        angle = static_cast<std::int32_t>(settings::get_dword(k_angle_setting, 0));
-    }
-    set_angle(angle);
-    const auto file_x = static_cast<std::int32_t>(settings::get_dword(k_centre_x_setting, 0));
-    const auto file_y = static_cast<std::int32_t>(settings::get_dword(k_centre_y_setting, 0));
-    set_centre(file_to_map(file_x), file_to_map(file_y));
-    set_zoom(static_cast<std::int32_t>(settings::get_dword(k_zoom_setting, k_default_zoom)));
-}
-
-void ViewTransform::store_centre(std::int32_t x, std::int32_t y) {
+void ViewTransform::set_centre(std::int32_t x, std::int32_t y) {
     centre_x_ = x;
     centre_y_ = std::clamp(y, -k_max_centre_y, k_max_centre_y);
     k_ = cosine_of_latitude(centre_y_);
-    settings::set_dword(k_centre_x_setting, static_cast<std::uint32_t>(map_to_file(centre_x_)));
-    settings::set_dword(k_centre_y_setting, static_cast<std::uint32_t>(map_to_file(centre_y_)));
-}
-
-void ViewTransform::set_centre(std::int32_t x, std::int32_t y) {
-    store_centre(x, y);
 }
 
 void ViewTransform::set_zoom(int step) {
@@ -87,7 +61,6 @@ void ViewTransform::set_zoom(int step) {
     if (distance_system_ >= 0 && distance_system_ < k_distance_system_count) {
         s0_ = row.reference[distance_system_] / 8;
     }
-    settings::set_dword(k_zoom_setting, static_cast<std::uint32_t>(zoom_));
 }
 
 void ViewTransform::set_angle(int degrees) {
@@ -95,7 +68,6 @@ void ViewTransform::set_angle(int degrees) {
     const float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
     cos_a_ = util::floor_to_int(util::fast_cos(radians) * 1024.0f + 0.5f);
     sin_a_ = util::floor_to_int(util::fast_sin(radians) * 1024.0f + 0.5f);
-    settings::set_dword(k_angle_setting, static_cast<std::uint32_t>(angle_));
 }
 
 void ViewTransform::set_page_size(int width, int height) {
@@ -103,10 +75,9 @@ void ViewTransform::set_page_size(int width, int height) {
     page_height_ = height;
 }
 
-void ViewTransform::update_anchor() {
+void ViewTransform::update_anchor(bool course_up) {
     anchor_x_ = page_width_ / 2;
-    anchor_y_ =
-        settings::get_bool(k_rotate_setting, false) ? page_height_ * 2 / 3 : page_height_ / 2;
+    anchor_y_ = course_up ? page_height_ * 2 / 3 : page_height_ / 2;
 }
 
 ScreenPoint ViewTransform::map_to_screen(std::int32_t x, std::int32_t y) const {
@@ -132,7 +103,7 @@ void ViewTransform::pan(int dx, int dy) {
     const std::int32_t step_x =
         util::mul_div(per_1024(x * cos_a_ - sin_a_ * y), s0_ * 255, s1_ * k_);
     const std::int32_t step_y = util::mul_div(per_1024(-cos_a_ * y - x * sin_a_), s0_, s1_);
-    store_centre(difference(centre_x_, step_x), difference(centre_y_, step_y));
+    set_centre(difference(centre_x_, step_x), difference(centre_y_, step_y));
 }
 
 MapRect ViewTransform::view_bounds() const {

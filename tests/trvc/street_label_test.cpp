@@ -62,7 +62,7 @@ class StreetNames : public ::testing::TestWithParam<Extract> {
     std::vector<std::u16string> texts_in_view(map::MapFile& map, MapPoint centre, int step) {
         transform_.set_zoom(step);
         transform_.set_centre(centre.x, centre.y);
-        transform_.update_anchor();
+        transform_.update_anchor(false);
         platform::Image image(k_width, k_height);
         platform::QtDrawContext qt(image);
         platform::RecordingDrawContext dc(&qt);

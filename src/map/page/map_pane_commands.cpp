@@ -104,7 +104,7 @@ void MapPane::run_gauge_command(int id) {
 void MapPane::on_command(int id) {
     const MapPoint tapped = [this] {
         sync_page_size();
-        view_.update_anchor();
+        view_.update_anchor(detail::course_up());
         return view_.screen_to_map({last_tap_.x, last_tap_.y});
     }();
     switch (id) {

@@ -129,7 +129,7 @@ TEST_F(OptionsSheetTest, MapPageShowsTheSettingsAndOkWritesThem) {
     settings::set_bool(u"KeepVisible", false);
     settings::set_bool(u"RotateMap", true);
     settings::set_dword(u"MapDetail", static_cast<std::uint32_t>(-2));
-    map::map_page().view().set_angle(45);
+    map::map_page().set_angle(45);
     run([](ui::PropertySheet& sheet) {
         EXPECT_FALSE(item<QCheckBox>(sheet, map_page, ids::k_keep_visible)->isChecked());
         EXPECT_TRUE(item<QCheckBox>(sheet, map_page, ids::k_rotate_map)->isChecked());

@@ -167,7 +167,7 @@ class AtlasDrawTest : public map::testing::RenderTest {
 
     void draw_at(Atlas& atlas, int zoom) {
         transform_.set_zoom(zoom);
-        transform_.update_anchor();
+        transform_.update_anchor(false);
         render(&atlas);
     }
 
@@ -274,7 +274,7 @@ TEST_F(AtlasDrawTest, IndexNamingItselfIsNotDrawnAsAMember) {
         map::open_map_file(index_path(folder_.u16string()), map::Reporting::off);
     ASSERT_TRUE(atlas);
     transform_.set_zoom(10);
-    transform_.update_anchor();
+    transform_.update_anchor(false);
     render(atlas.get());
     EXPECT_EQ(messages().size(), 2u);
     EXPECT_TRUE(calls(DrawOp::polyline).empty());

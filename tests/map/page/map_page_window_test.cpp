@@ -116,7 +116,7 @@ TEST_F(MapWindowTest, CtrlArrowsPanAndPlainArrowsStillZoom) {
 
 TEST_F(MapWindowTest, WheelAndPlusMinusZoom) {
     start({});
-    page.view().set_zoom(10);
+    page.set_zoom(10);
     const auto turn = [this](int delta) {
         QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -17,6 +17,11 @@ inline bool show_map_gauges() {
     return settings::get_bool(u"ShowMapGauges", true);
 }
 
+// "RotateMap": the map turns with the course, its anchor lower on the page.
+inline bool course_up() {
+    return settings::get_bool(u"RotateMap", false);
+}
+
 inline int round_half_up(float v) {
     return util::floor_to_int(v + 0.5f);
 }
