@@ -9,9 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/map_units.h"
 #include "map/page/map_page_host.h"
 #include "map/page/map_pane.h"
@@ -20,6 +17,9 @@
 #include "platform/registry.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 namespace {

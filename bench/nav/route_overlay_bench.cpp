@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "map/map_file.h"
 #include "map/view_transform.h"
 #include "nav/route_drawing.h"
@@ -21,6 +20,7 @@
 #include "platform/draw/recording_draw_context.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void draw_over_page(benchmark::State& state, int zoom) {
     view.set_page_size(480, 640);
     view.set_zoom(zoom);
     view.set_centre(k_centre.x, k_centre.y);
-    view.update_anchor();
+    view.update_anchor(false);
     platform::Image picture(480, 640);
     platform::QtDrawContext dc(picture);
     const nav::RouteOverlay overlay{&route, nav::target_at({k_centre.x + 500000, k_centre.y}),
@@ -126,7 +126,7 @@ void BM_RouteWalkOnly(benchmark::State& state) {
     view.set_page_size(480, 640);
     view.set_zoom(6);
     view.set_centre(k_centre.x, k_centre.y);
-    view.update_anchor();
+    view.update_anchor(false);
     const nav::RouteOverlay overlay{&route, std::nullopt, std::nullopt, 2};
     for (auto _ : state) {
         platform::RecordingDrawContext recorder;

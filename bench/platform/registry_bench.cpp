@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/settings/settings.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace {
 

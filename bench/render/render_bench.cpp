@@ -15,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -28,6 +26,8 @@
 #include "platform/draw/recording_draw_context.h"
 #include "platform/faults/fault_guard.h"
 #include "platform/text.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/ui/dialog_run.h"
-#include "app/ui/file_filter_list.h"
 #include "platform/resources/language.h"
 #include "platform/resources/lookup.h"
+#include "ui/dialog_run.h"
+#include "ui/file_filter_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/atlas/atlas_map.h"
+#include "map/atlas/atlas_map.h"
 #include "map/open_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,12 +11,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "exchange/gdb_format.h"
 #include "nav/waypoint_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
 
 namespace {
 

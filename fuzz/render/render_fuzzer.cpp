@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/open_map.h"
 #include "map/render/label_collector.h"
@@ -21,6 +20,7 @@
 #include "map/view_transform.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/file_mapping.h"
+#include "ui/drawing/drawing_objects.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     transform.set_page_size(240, 320);
     transform.set_centre(static_cast<std::int32_t>((std::int64_t{b.west} + b.east) / 2),
                          static_cast<std::int32_t>((std::int64_t{b.south} + b.north) / 2));
-    transform.update_anchor();
+    transform.update_anchor(false);
     map::LabelCollector labels(240, 320);
     labels.view.transform = &transform;
     labels.view.styles = setting().styles.get();

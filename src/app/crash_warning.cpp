@@ -1,10 +1,10 @@
 #include "app/crash_warning.h"
 
-#include "app/messages/describe_fault.h"
-#include "app/messages/message_box.h"
-#include "app/settings/settings.h"
-#include "app/ui/dialog_run.h"
 #include "platform/resources/lookup.h"
+#include "settings/settings.h"
+#include "ui/dialog_run.h"
+#include "ui/messages/describe_fault.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::app {
 

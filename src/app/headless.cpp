@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "app/messages/message_box.h"
 #include "platform/text.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::app {
 

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "app/keep_awake.h"
-#include "app/settings/settings.h"
 #include "app/shell_services.h"
-#include "app/ui/menu_bar.h"
-#include "app/ui/menus.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
+#include "ui/menu_bar.h"
+#include "ui/menus.h"
 
 namespace tarvo::app {
 
@@ -93,7 +93,7 @@ class PageArea : public QWidget {
     MainWindow& window_;
 };
 
-MainWindow::MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages)
+MainWindow::MainWindow(const DeviceScreen& screen, std::vector<ui::Pane*> pages)
     : screen_(screen), pages_(std::move(pages), *this) {
     g_main_window = this;
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -227,7 +227,7 @@ void MainWindow::customEvent(QEvent* event) {
         if (event->type() != notice_event_type(kind)) {
             continue;
         }
-        Pane& page = pages_.current();
+        ui::Pane& page = pages_.current();
         switch (kind) {
             case GpsNotice::status:
                 page.on_status_changed();

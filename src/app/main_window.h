@@ -19,9 +19,9 @@
 #include "app/commands.h"
 #include "app/device_screen.h"
 #include "app/page_list.h"
-#include "app/ui/menu_bar.h"
 #include "gps/gps_notices.h"
 #include "platform/draw/image.h"
+#include "ui/menu_bar.h"
 
 namespace tarvo::app {
 
@@ -39,7 +39,7 @@ class PageArea;
 
 class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
   public:
-    MainWindow(const DeviceScreen& screen, std::vector<Pane*> pages);
+    MainWindow(const DeviceScreen& screen, std::vector<ui::Pane*> pages);
     ~MainWindow() override;
 
     // False when the menu bar resource could not be built.

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 namespace tarvo::app {
 
-PageList::PageList(std::vector<Pane*> pages, PageHost& host)
+PageList::PageList(std::vector<ui::Pane*> pages, PageHost& host)
     : pages_(std::move(pages)), host_(host) {}
 
 void PageList::create_pages() {
-    for (Pane* page : pages_) {
+    for (ui::Pane* page : pages_) {
         page->create();
     }
 }
@@ -22,7 +22,7 @@ void PageList::restore_current_page() {
 }
 
 void PageList::page_became_current() {
-    Pane& page = current();
+    ui::Pane& page = current();
     page.activate();
     host_.show_page_title(page.title_text_id());
     host_.check_page_item(current_);
@@ -57,7 +57,7 @@ void PageList::previous_page() {
 
 void PageList::destroy_pages() {
     current().deactivate();
-    for (Pane* page : pages_) {
+    for (ui::Pane* page : pages_) {
         page->destroy();
     }
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/pane.h"
+#include "ui/pane.h"
 
 namespace tarvo::app {
 
@@ -23,11 +23,11 @@ class PageHost {
 
 class PageList {
   public:
-    PageList(std::vector<Pane*> pages, PageHost& host);
+    PageList(std::vector<ui::Pane*> pages, PageHost& host);
 
     std::size_t size() const { return pages_.size(); }
-    Pane& page(std::size_t index) const { return *pages_[index]; }
-    Pane& current() const { return *pages_[current_]; }
+    ui::Pane& page(std::size_t index) const { return *pages_[index]; }
+    ui::Pane& current() const { return *pages_[current_]; }
     std::size_t current_index() const { return current_; }
 
     // Start-up: `create` every page in order, then make the page stored in
@@ -46,7 +46,7 @@ class PageList {
   private:
     void page_became_current();
 
-    std::vector<Pane*> pages_;
+    std::vector<ui::Pane*> pages_;
     PageHost& host_;
     std::size_t current_ = 0;
 };

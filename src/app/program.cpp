@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "app/atlas/atlas_map.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_collections_dialog.h"
 #include "app/command_line.h"
@@ -11,21 +10,13 @@
 #include "app/crash_warning.h"
 #include "app/headless.h"
 #include "app/main_window.h"
-#include "app/messages/describe_fault.h"
-#include "app/messages/message_box.h"
-#include "app/messages/message_handler.h"
-#include "app/messages/program_caption.h"
+#include "app/main_window_host.h"
 #include "app/nav/save_point.h"
 #include "app/nav/waypoint_list.h"
 #include "app/options/options.h"
 #include "app/receiver_notices.h"
-#include "app/settings/settings.h"
 #include "app/shell_services.h"
 #include "app/single_instance.h"
-#include "app/ui/dialog_screen.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
-#include "app/ui/navigation_title.h"
 #include "gauges/catalogue/gauge_catalogue.h"
 #include "gauges/catalogue/program_figures.h"
 #include "gauges/gauge.h"
@@ -40,8 +31,8 @@
 #include "gps/pages/satellites_pane.h"
 #include "gps/port_scanner.h"
 #include "gps/tray/tray_status_icon.h"
+#include "map/atlas/atlas_map.h"
 #include "map/map_units.h"
-#include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_page.h"
 #include "map/page/open_map_command.h"
@@ -56,6 +47,17 @@
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
+#include "settings/language_setting.h"
+#include "settings/settings.h"
+#include "ui/dialog_screen.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/messages/describe_fault.h"
+#include "ui/messages/message_box.h"
+#include "ui/messages/message_handler.h"
+#include "ui/messages/program_caption.h"
+#include "ui/navigation_title.h"
+#include "ui/wait_cursor.h"
 
 namespace tarvo::app {
 
@@ -83,7 +85,7 @@ class GaugeFanOut final : public gps::GaugeFeed {
 
 // The gauges page and the strip over the map, with the selection dialog as
 // their chooser; the new navigation target and the report command.
-void add_gauges(MainWindow& window, app::MenuPageSurface& host) {
+void add_gauges(MainWindow& window, ui::MenuPageSurface& host) {
     const auto choose = [&window](gauges::GaugeType*& slot) {
         return gauges::choose_gauge_type(slot, &window);
     };
@@ -151,7 +153,7 @@ void open_start_map(const CommandLine& line) {
     const std::u16string name = settings::get_string(u"MapFileName", 260);
     if (!name.empty()) {
         const bool is_atlas = settings::get_bool(u"MapIsAtlas", false);
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         map::open_map_on_page(name, is_atlas);
     }
 }
@@ -191,7 +193,7 @@ void add_navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) 
         };
         links.find_on_map = [](const nav::Waypoint& w) {
             const map::MapPoint at = nav::target_map_point({w.longitude, w.latitude});
-            map::map_page().view().set_centre(at.x, at.y);
+            map::map_page().set_centre(at.x, at.y);
         };
         if (nav::showWaypointList(&window, waypoints, links)) {
             map::render_map_image();
@@ -291,7 +293,7 @@ int run(std::uint32_t start) {
     }
     const DeviceScreen screen = DeviceScreen::from_environment();
     measure_screen(screen);
-    platform::select_language();
+    platform::select_language(settings::language_setting());
     messages::load_program_caption();
     messages::install_message_handler();
     const std::optional<HeadlessRun> headless = HeadlessRun::from_environment();
@@ -337,7 +339,7 @@ int run(std::uint32_t start) {
         window.raise();
         window.activateWindow();
     });
-    map::MainWindowHost map_host(window);
+    MainWindowHost map_host(window);
     map::map_page().set_host(&map_host);
     gps::compass_page().set_surface(&map_host);
     gps::satellites_page().set_surface(&map_host);

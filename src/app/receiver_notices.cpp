@@ -1,8 +1,8 @@
 #include "app/receiver_notices.h"
 
-#include "app/messages/message_box.h"
 #include "gps/all_talkers.h"
 #include "gps/gps_state.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::app {
 

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
@@ -11,13 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings/settings.h"
+#include "platform/device_folders.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/paths.h"
-#include "platform/resources/language.h"
-#include "platform/device_folders.h"
 #include "platform/text.h"
+#include "settings/language_setting.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::app {
@@ -124,8 +121,7 @@ void install_font_file() {
 }
 
 std::uint16_t help_language() {
-    return static_cast<std::uint16_t>(
-        settings::get_dword(u"Language", platform::user_default_language()) & 0xFFFF);
+    return settings::language_setting();
 }
 
 std::u16string help_page_path() {
@@ -146,20 +142,6 @@ void show_help() {
 bool start_new_instance() {
     return QProcess::startDetached(QString::fromStdU16String(program_file()),
                                    {QStringLiteral("/Start")});
-}
-
-void show_wait_cursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-}
-
-void show_arrow_cursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        while (QApplication::overrideCursor() != nullptr) {
-            QApplication::restoreOverrideCursor();
-        }
-    }
 }
 
 }  // namespace tarvo::app

@@ -1,7 +1,7 @@
 #pragma once
 
 // The small services of the shell: the program's launcher and font file,
-// the help pages, restarting, and the wait cursor.
+// the help pages and restarting.
 
 #include <cstdint>
 #include <string>
@@ -33,17 +33,5 @@ void show_help();
 
 // Starts a new instance with "/Start"; the caller then exits in order.
 bool start_new_instance();
-
-void show_wait_cursor();
-void show_arrow_cursor();
-
-// Shows the wait cursor for as long as it lives.
-class WaitCursor {
-  public:
-    WaitCursor() { show_wait_cursor(); }
-    ~WaitCursor() { show_arrow_cursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace tarvo::app

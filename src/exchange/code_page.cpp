@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 namespace tarvo::exchange {
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
 #include "gauges/gauge.h"
 #include "platform/draw/colour.h"
 #include "platform/draw/pen.h"
 #include "platform/draw/text_flags.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
 
 namespace tarvo::gauges {
 

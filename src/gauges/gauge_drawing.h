@@ -6,10 +6,10 @@
 // screen's factors; a page may stretch a cell, but a gauge always draws in
 // the nominal size.
 
-#include "app/ui/drawing/screen_metrics.h"
 #include "platform/draw/brush.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/font.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::gauges {
 
@@ -50,8 +50,7 @@ void draw_gauge_cell(platform::DrawContext& dc, bool small, int left, int top, i
 
 // The value (or "-") and the unit, the value in the reduced font when it
 // does not fit beside the unit.
-void draw_gauge_value(const Gauge& gauge, platform::DrawContext& dc, bool small, int left,
-                      int top);
+void draw_gauge_value(const Gauge& gauge, platform::DrawContext& dc, bool small, int left, int top);
 
 // The climb (green, tip up) or descent (blue, tip down) arrow at the cell's
 // right, its length growing with the rate.

@@ -1,7 +1,7 @@
 #include "gps/all_talkers.h"
 
-#include "app/settings/settings.h"
 #include "gps/gps_state.h"
+#include "settings/settings.h"
 
 namespace tarvo::gps {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
 #include "gps/port_scanner.h"
 #include "platform/registry.h"
 #include "platform/serial_devices.h"
+#include "settings/settings.h"
 
 namespace tarvo::gps {
 

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "gps/detail/never_destroyed.h"
 #include "gps/gps_protocol.h"
 #include "gps/gps_state.h"
@@ -26,6 +25,7 @@
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
 
 namespace tarvo::gps {
 

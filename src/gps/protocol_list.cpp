@@ -1,11 +1,11 @@
 // The protocol list and the protocols this program has. The registrations
 // live beside the list so that every program that walks the list links them.
 
-#include "app/settings/settings.h"
 #include "gps/gps_protocol.h"
 #include "gps/nmea_protocol.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
 
 namespace tarvo::gps {
 

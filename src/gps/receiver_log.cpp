@@ -5,12 +5,12 @@
 #include <mutex>
 #include <system_error>
 
-#include "app/settings/settings.h"
 #include "gps/detail/never_destroyed.h"
 #include "platform/clock.h"
+#include "platform/device_folders.h"
 #include "platform/file.h"
 #include "platform/paths.h"
-#include "platform/device_folders.h"
+#include "settings/settings.h"
 
 namespace tarvo::gps {
 

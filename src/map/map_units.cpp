@@ -1,11 +1,11 @@
 #include "map/map_units.h"
 
-#include "map/numeric.h"
+#include "util/numeric.h"
 
 namespace tarvo::map {
 
 std::int32_t degrees_to_map(double degrees) {
-    return floor_to_int(static_cast<float>(degrees) * k_map_units_per_degree + 0.5f);
+    return util::floor_to_int(static_cast<float>(degrees) * k_map_units_per_degree + 0.5f);
 }
 
 double map_to_degrees(std::int32_t map_units) {

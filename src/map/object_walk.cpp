@@ -1,7 +1,7 @@
 #include "map/object_walk.h"
 
-#include "map/numeric.h"
 #include "map/trv_map.h"
+#include "util/numeric.h"
 
 namespace tarvo::map {
 
@@ -35,8 +35,8 @@ ObjectWalk::ObjectWalk(TrvMap& map, const MapLevel& level, const Subdivision& su
       subdivision_(subdivision),
       kind_(kind),
       labels_(labels),
-      x_bits_(static_cast<unsigned>(bit_width(subdivision.width))),
-      y_bits_(static_cast<unsigned>(bit_width(subdivision.height))) {
+      x_bits_(static_cast<unsigned>(util::bit_width(subdivision.width))),
+      y_bits_(static_cast<unsigned>(util::bit_width(subdivision.height))) {
     const DataRegion region = subdivision.region(kind);
     end_ = region.end;
     if (region.begin == region.end) {

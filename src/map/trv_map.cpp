@@ -8,9 +8,9 @@
 #include "map/label.h"
 #include "map/map_object.h"
 #include "map/map_units.h"
-#include "map/numeric.h"
 #include "map/routing/find_route.h"
 #include "map/zoom_table.h"
+#include "util/numeric.h"
 
 namespace tarvo::map {
 
@@ -82,7 +82,7 @@ bool TrvMap::open() {
     max_zoom_ = zoom_step_of_level_bits(*b.read<std::uint16_t>(trv::k_least_detailed_bits));
     heights_in_feet_ = (b[trv::k_flags] & trv::k_flag_heights_in_metres) == 0;
     node_count_ = u32(trv::k_node_count);
-    node_index_width_ = node_count_ == 0 ? 0 : bit_width(node_count_ - 1);
+    node_index_width_ = node_count_ == 0 ? 0 : util::bit_width(node_count_ - 1);
     restriction_count_ = u32(trv::k_restriction_count);
     restriction_list_ = u32(trv::k_restriction_list);
     road_offset_bits_ = u32(trv::k_road_offset_bits);

@@ -5,20 +5,12 @@
 #include <cstdint>
 #include <numbers>
 
-#include "app/settings/settings.h"
 #include "map/map_units.h"
-#include "map/numeric.h"
+#include "util/numeric.h"
 
 namespace tarvo::map {
 
 namespace {
-
-constexpr std::u16string_view k_centre_x_setting = u"MapXc";
-constexpr std::u16string_view k_centre_y_setting = u"MapYc";
-constexpr std::u16string_view k_zoom_setting = u"MapZoom";
-constexpr std::u16string_view k_angle_setting = u"MapAngle";
-constexpr std::u16string_view k_rotate_setting = u"RotateMap";
-constexpr int k_default_zoom = 10;
 
 // Products of pixel and map offsets wrap in 32 bits as they did on the
 // device; computing them in 64 bits first keeps that well defined.
@@ -47,7 +39,7 @@ std::int32_t extent(std::int32_t low, std::int32_t high) {
 
 int cosine_of_latitude(std::int32_t y) {
     const double radians = y * std::numbers::pi * std::ldexp(1.0, -30);
-    return floor_to_int(std::cos(radians) * 255 + 0.5);
+    return util::floor_to_int(std::cos(radians) * 255 + 0.5);
 }
 
 }  // namespace
@@ -55,28 +47,10 @@ int cosine_of_latitude(std::int32_t y) {
 ViewTransform::ViewTransform(int screen_scale_x, int distance_system)
     : screen_scale_x_(screen_scale_x), distance_system_(distance_system) {}
 
-void ViewTransform::restore() {
-    int angle = 0;
-    if (settings::get_bool(k_rotate_setting, false)) {
-        angle = static_cast<std::int32_t>(settings::get_dword(k_angle_setting, 0));
-    }
-    set_angle(angle);
-    const auto file_x = static_cast<std::int32_t>(settings::get_dword(k_centre_x_setting, 0));
-    const auto file_y = static_cast<std::int32_t>(settings::get_dword(k_centre_y_setting, 0));
-    set_centre(file_to_map(file_x), file_to_map(file_y));
-    set_zoom(static_cast<std::int32_t>(settings::get_dword(k_zoom_setting, k_default_zoom)));
-}
-
-void ViewTransform::store_centre(std::int32_t x, std::int32_t y) {
+void ViewTransform::set_centre(std::int32_t x, std::int32_t y) {
     centre_x_ = x;
     centre_y_ = std::clamp(y, -k_max_centre_y, k_max_centre_y);
     k_ = cosine_of_latitude(centre_y_);
-    settings::set_dword(k_centre_x_setting, static_cast<std::uint32_t>(map_to_file(centre_x_)));
-    settings::set_dword(k_centre_y_setting, static_cast<std::uint32_t>(map_to_file(centre_y_)));
-}
-
-void ViewTransform::set_centre(std::int32_t x, std::int32_t y) {
-    store_centre(x, y);
 }
 
 void ViewTransform::set_zoom(int step) {
@@ -87,15 +61,13 @@ void ViewTransform::set_zoom(int step) {
     if (distance_system_ >= 0 && distance_system_ < k_distance_system_count) {
         s0_ = row.reference[distance_system_] / 8;
     }
-    settings::set_dword(k_zoom_setting, static_cast<std::uint32_t>(zoom_));
 }
 
 void ViewTransform::set_angle(int degrees) {
     angle_ = degrees;
     const float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
-    cos_a_ = floor_to_int(fast_cos(radians) * 1024.0f + 0.5f);
-    sin_a_ = floor_to_int(fast_sin(radians) * 1024.0f + 0.5f);
-    settings::set_dword(k_angle_setting, static_cast<std::uint32_t>(angle_));
+    cos_a_ = util::floor_to_int(util::fast_cos(radians) * 1024.0f + 0.5f);
+    sin_a_ = util::floor_to_int(util::fast_sin(radians) * 1024.0f + 0.5f);
 }
 
 void ViewTransform::set_page_size(int width, int height) {
@@ -103,15 +75,14 @@ void ViewTransform::set_page_size(int width, int height) {
     page_height_ = height;
 }
 
-void ViewTransform::update_anchor() {
+void ViewTransform::update_anchor(bool course_up) {
     anchor_x_ = page_width_ / 2;
-    anchor_y_ =
-        settings::get_bool(k_rotate_setting, false) ? page_height_ * 2 / 3 : page_height_ / 2;
+    anchor_y_ = course_up ? page_height_ * 2 / 3 : page_height_ / 2;
 }
 
 ScreenPoint ViewTransform::map_to_screen(std::int32_t x, std::int32_t y) const {
-    const std::int64_t f = mul_div(difference(x, centre_x_), s1_ * k_, s0_ * 255);
-    const std::int64_t g = mul_div(difference(y, centre_y_), s1_, s0_);
+    const std::int64_t f = util::mul_div(difference(x, centre_x_), s1_ * k_, s0_ * 255);
+    const std::int64_t g = util::mul_div(difference(y, centre_y_), s1_, s0_);
     return {wrap32(anchor_x_ + static_cast<std::int64_t>(per_1024(f * cos_a_ - g * sin_a_))),
             wrap32(anchor_y_ - static_cast<std::int64_t>(per_1024(g * cos_a_ + f * sin_a_)))};
 }
@@ -119,19 +90,20 @@ ScreenPoint ViewTransform::map_to_screen(std::int32_t x, std::int32_t y) const {
 MapPoint ViewTransform::screen_to_map(ScreenPoint p) const {
     const std::int64_t up = static_cast<std::int64_t>(anchor_y_) - p.y;
     const std::int64_t right = static_cast<std::int64_t>(p.x) - anchor_x_;
-    const std::int32_t h = mul_div(per_1024(sin_a_ * up + right * cos_a_), s0_, s1_);
-    const std::int32_t x = sum(mul_div(h, 255, k_), centre_x_);
+    const std::int32_t h = util::mul_div(per_1024(sin_a_ * up + right * cos_a_), s0_, s1_);
+    const std::int32_t x = sum(util::mul_div(h, 255, k_), centre_x_);
     const std::int32_t y =
-        sum(mul_div(per_1024(cos_a_ * up - right * sin_a_), s0_, s1_), centre_y_);
+        sum(util::mul_div(per_1024(cos_a_ * up - right * sin_a_), s0_, s1_), centre_y_);
     return {x, y};
 }
 
 void ViewTransform::pan(int dx, int dy) {
     const std::int64_t x = dx;
     const std::int64_t y = dy;
-    const std::int32_t step_x = mul_div(per_1024(x * cos_a_ - sin_a_ * y), s0_ * 255, s1_ * k_);
-    const std::int32_t step_y = mul_div(per_1024(-cos_a_ * y - x * sin_a_), s0_, s1_);
-    store_centre(difference(centre_x_, step_x), difference(centre_y_, step_y));
+    const std::int32_t step_x =
+        util::mul_div(per_1024(x * cos_a_ - sin_a_ * y), s0_ * 255, s1_ * k_);
+    const std::int32_t step_y = util::mul_div(per_1024(-cos_a_ * y - x * sin_a_), s0_, s1_);
+    set_centre(difference(centre_x_, step_x), difference(centre_y_, step_y));
 }
 
 MapRect ViewTransform::view_bounds() const {
@@ -145,8 +117,8 @@ MapRect ViewTransform::view_bounds() const {
 }
 
 bool ViewTransform::big_enough(const MapRect& rect, int min_width, int min_height) const {
-    return mul_div(extent(rect.west, rect.east), s1_ * k_, s0_ * 255) >= min_width ||
-           mul_div(extent(rect.south, rect.north), s1_, s0_) >= min_height;
+    return util::mul_div(extent(rect.west, rect.east), s1_ * k_, s0_ * 255) >= min_width ||
+           util::mul_div(extent(rect.south, rect.north), s1_, s0_) >= min_height;
 }
 
 }  // namespace tarvo::map

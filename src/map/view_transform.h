@@ -5,8 +5,8 @@
 // axes are scaled by the zoom step (s1 / s0) and the result is turned by the
 // map angle about an anchor on the page. All arithmetic is integer.
 //
-// Centre, zoom and angle persist in the settings ("MapXc", "MapYc" in file
-// units, "MapZoom", "MapAngle") and are written on every change.
+// A transform is a plain value: it reads and writes no settings. The map page
+// keeps its view and stores it (map/page/view_settings.h).
 
 #include <cstdint>
 
@@ -21,11 +21,6 @@ class ViewTransform {
     // dpi, 2 at 192 dpi); `distance_system` is the OptionDistanceUnit value.
     explicit ViewTransform(int screen_scale_x = 1, int distance_system = 0);
 
-    // Restores the view from the settings: the angle ("MapAngle" when
-    // "RotateMap" is on, else 0), the centre ("MapXc", "MapYc"), the zoom
-    // ("MapZoom", default 10).
-    void restore();
-
     void set_centre(std::int32_t x, std::int32_t y);
     void set_zoom(int step);
     void set_angle(int degrees);
@@ -35,10 +30,11 @@ class ViewTransform {
     void set_distance_system(int system) { distance_system_ = system; }
     void set_screen_scale(int scale_x) { screen_scale_x_ = scale_x; }
 
-    // Page size in pixels; update_anchor places the anchor from it and from
-    // "RotateMap" (done before every render).
+    // Page size in pixels; update_anchor places the anchor from it (done
+    // before every render): the page's centre, or two thirds down when the
+    // map turns with the course ("RotateMap"), so more lies ahead.
     void set_page_size(int width, int height);
-    void update_anchor();
+    void update_anchor(bool course_up);
 
     ScreenPoint map_to_screen(std::int32_t x, std::int32_t y) const;
     ScreenPoint map_to_screen(MapPoint p) const { return map_to_screen(p.x, p.y); }
@@ -69,8 +65,6 @@ class ViewTransform {
     bool detailed_view() const { return zoom_ <= k_last_detailed_step; }
 
   private:
-    void store_centre(std::int32_t x, std::int32_t y);
-
     std::int32_t centre_x_ = 0;
     std::int32_t centre_y_ = 0;
     int k_ = 255;

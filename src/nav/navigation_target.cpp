@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 namespace tarvo::nav {
 namespace {

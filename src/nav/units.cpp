@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/settings/settings.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
 
 namespace tarvo::nav {
 namespace {

@@ -7,14 +7,14 @@
 #include <QTimer>
 #include <fstream>
 
-#include "app/messages/message_box.h"
-#include "app/settings/settings.h"
-#include "app/ui/dialog.h"
 #include "platform/faults/fault_report_file.h"
 #include "platform/registry.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/dialog.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::app {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/receiver_notices.h"
-#include "app/settings/settings.h"
 #include "gps/all_talkers.h"
 #include "gps/gps_state.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "support/title_page.h"
 
@@ -62,7 +62,7 @@ class MainWindowTest : public ::testing::Test {
     CountingPage map{2200, true}, gauges{2201, true}, compass{2202}, satellites{2203};
     std::unique_ptr<MainWindow> window = [this] {
         auto w = std::make_unique<MainWindow>(
-            DeviceScreen{}, std::vector<Pane*>{&map, &gauges, &compass, &satellites});
+            DeviceScreen{}, std::vector<ui::Pane*>{&map, &gauges, &compass, &satellites});
         w->pages().create_pages();
         w->pages().restore_current_page();
         w->show();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::app {
@@ -16,7 +16,7 @@ struct Journal {
     void add(const std::string& s) { text += s + ";"; }
 };
 
-class TestPage : public Pane {
+class TestPage : public ui::Pane {
   public:
     TestPage(Journal& j, int id, bool zoom) : journal_(j), id_(id), zoom_(zoom) {}
     void create() override { journal_.add("create " + std::to_string(id_)); }

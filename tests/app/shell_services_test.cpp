@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings/settings.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::app {

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "gps/nmea_target.h"
 #include "gps/receiver_log.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::gps::test {

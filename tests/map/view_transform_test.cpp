@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/settings.h"
 #include "map/map_units.h"
+#include "platform/registry.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::map {
@@ -11,9 +12,6 @@ namespace {
 
 class View : public ::testing::Test {
   protected:
-    View() { settings::open_settings(); }
-    ~View() override { settings::close_settings(); }
-
     // The equator, angle 0, step 17 (where P is 40, so U map units are
     // the 40 pixels of the bar), a 240 x 320 page: the plain case.
     static constexpr std::int32_t k_bar = 644245;
@@ -23,32 +21,43 @@ class View : public ::testing::Test {
         v.set_centre(0, 0);
         v.set_zoom(17);
         v.set_page_size(240, 320);
-        v.update_anchor();
+        v.update_anchor(false);
         return v;
     }
-
-    test::TempHome home;
 };
 
-TEST_F(View, CentreLatitudeIsClampedAndPersistedInFileUnits) {
+TEST_F(View, CentreLatitudeIsClampedToEightyDegrees) {
     ViewTransform v;
     v.set_centre(1000, degrees_to_map(85.0));
     EXPECT_EQ(v.centre_y(), 477218588);
     EXPECT_EQ(v.k(), 44);  // cos 80 degrees x 255
-    EXPECT_EQ(static_cast<std::int32_t>(settings::get_dword(u"MapYc", 0)), 2 * 477218588);
-    EXPECT_EQ(settings::get_dword(u"MapXc", 0), 2000u);
     v.set_centre(-5, degrees_to_map(-85.0));
     EXPECT_EQ(v.centre_y(), -477218588);
-    EXPECT_EQ(static_cast<std::int32_t>(settings::get_dword(u"MapXc", 0)), -10);
+    EXPECT_EQ(v.centre_x(), -5);
     v.set_centre(0, 0);
     EXPECT_EQ(v.k(), 255);
+}
+
+// A view is a plain value: the renderer, the tools and the tests make as many
+// as they like without touching the user's settings. The map page stores
+// its own.
+TEST_F(View, ChangingAViewWritesNoSettings) {
+    test::TempHome home;
+    ViewTransform v = plain();
+    v.set_centre(1000, degrees_to_map(60.0));
+    v.set_zoom(12);
+    v.set_angle(30);
+    v.update_anchor(true);
+    v.pan(15, -40);
+    const platform::RegistryKey key =
+        platform::RegistryKey::open(platform::Hive::current_user, settings::k_settings_key);
+    EXPECT_FALSE(key && key.value_name(0));
 }
 
 TEST_F(View, ZoomIsClampedAndScalesFollowTheUnitSystem) {
     ViewTransform v(2, 0);
     v.set_zoom(30);
     EXPECT_EQ(v.zoom(), 26);
-    EXPECT_EQ(settings::get_dword(u"MapZoom", 0), 26u);
     v.set_zoom(0);
     EXPECT_EQ(v.s1(), 40000 * 2 / 8);
     EXPECT_EQ(v.s0(), 268435 / 8);
@@ -65,8 +74,7 @@ TEST_F(View, ZoomIsClampedAndScalesFollowTheUnitSystem) {
 TEST_F(View, AnchorMovesDownWhenTheMapTurnsWithTheCourse) {
     ViewTransform v = plain();
     EXPECT_EQ(v.anchor(), (ScreenPoint{120, 160}));
-    settings::set_bool(u"RotateMap", true);
-    v.update_anchor();
+    v.update_anchor(true);
     EXPECT_EQ(v.anchor(), (ScreenPoint{120, 213}));
 }
 
@@ -96,7 +104,6 @@ TEST_F(View, RotationTurnsTheMapAboutTheAnchor) {
     v.set_angle(90);
     EXPECT_EQ(v.cos_a(), 0);
     EXPECT_EQ(v.sin_a(), 1024);
-    EXPECT_EQ(static_cast<std::int32_t>(settings::get_dword(u"MapAngle", 1)), 90);
     // With the map turned by 90 degrees, east points up the screen.
     EXPECT_EQ(v.map_to_screen(k_bar, 0), (ScreenPoint{120, 120}));
 }
@@ -134,7 +141,6 @@ TEST_F(View, PanningMovesTheMapWithTheStylus) {
         EXPECT_NEAR(now.x, 130, slack) << angle;
         EXPECT_NEAR(now.y, 135, slack) << angle;
     }
-    EXPECT_EQ(static_cast<std::int32_t>(settings::get_dword(u"MapXc", 0)), 2 * v.centre_x());
     v.set_centre(0, k_max_centre_y - 10);
     v.set_angle(0);
     v.pan(0, 100000);  // dragged far down: the centre stays at 80 degrees north
@@ -165,25 +171,6 @@ TEST_F(View, BigEnoughMeasuresEitherExtent) {
     EXPECT_FALSE(v.big_enough(inverted, 1, 1));
     MapRect whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     EXPECT_TRUE(v.big_enough(whole, 10, 10));
-}
-
-TEST_F(View, RestoreReadsAngleCentreAndZoom) {
-    settings::set_dword(u"MapAngle", 30);
-    settings::set_dword(u"MapXc", static_cast<std::uint32_t>(-2001));
-    settings::set_dword(u"MapYc", 4000);
-    ViewTransform v;
-    v.restore();
-    EXPECT_EQ(v.angle(), 0);  // the angle only survives when the map turns with the course
-    EXPECT_EQ(v.centre_x(), -1001);
-    EXPECT_EQ(v.centre_y(), 2000);
-    EXPECT_EQ(v.zoom(), 10);
-    settings::set_bool(u"RotateMap", true);
-    settings::set_dword(u"MapAngle", 30);
-    settings::set_dword(u"MapZoom", 3);
-    ViewTransform turned;
-    turned.restore();
-    EXPECT_EQ(turned.angle(), 30);
-    EXPECT_EQ(turned.zoom(), 3);
 }
 
 }  // namespace

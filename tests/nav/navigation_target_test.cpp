@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/settings.h"
 #include "nav/route_commands.h"
+#include "settings/settings.h"
 #include "temp_home.h"
 
 namespace tarvo::nav {

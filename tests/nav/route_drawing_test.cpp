@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "app/settings/settings.h"
 #include "fake_route_map.h"
 #include "map/view_transform.h"
 #include "nav/route_points.h"
 #include "platform/draw/recording_draw_context.h"
+#include "settings/settings.h"
 #include "temp_home.h"
 
 namespace tarvo::nav {
@@ -26,7 +26,7 @@ class RouteDrawingTest : public ::testing::Test {
         view.set_page_size(240, 320);
         view.set_zoom(10);
         view.set_centre(centre.x, centre.y);
-        view.update_anchor();
+        view.update_anchor(false);
     }
     ~RouteDrawingTest() override { settings::close_settings(); }
 
@@ -150,7 +150,7 @@ TEST_F(RouteDrawingTest, ADenseRoadIsThinnedButEndsWhereItEnds) {
 
 TEST_F(RouteDrawingTest, ALegAcrossTheWorldIsCutToThePageZoomedOut) {
     view.set_zoom(26);
-    view.update_anchor();
+    view.update_anchor(false);
     RoutePoints route;
     test::BendMap map;
     map.roads = false;

@@ -2,11 +2,11 @@
 
 // A page for tests of the main window: it shows its title and nothing else.
 
-#include "app/pane.h"
+#include "ui/pane.h"
 
 namespace tarvo::app {
 
-class TitlePage : public Pane {
+class TitlePage : public ui::Pane {
   public:
     explicit TitlePage(int title_text_id, bool zoomable = false)
         : title_text_id_(title_text_id), zoomable_(zoomable) {}

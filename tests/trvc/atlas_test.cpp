@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "app/atlas/atlas_indexer.h"
-#include "app/atlas/atlas_map.h"
+#include "map/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_map.h"
 #include "map/open_map.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"

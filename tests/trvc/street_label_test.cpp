@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_storage.h"
 #include "map/open_map.h"
@@ -22,6 +20,8 @@
 #include "support/temp_folder.h"
 #include "trvc/map_compiler.h"
 #include "trvc/osm_reader.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::trvc {
 namespace {
@@ -62,7 +62,7 @@ class StreetNames : public ::testing::TestWithParam<Extract> {
     std::vector<std::u16string> texts_in_view(map::MapFile& map, MapPoint centre, int step) {
         transform_.set_zoom(step);
         transform_.set_centre(centre.x, centre.y);
-        transform_.update_anchor();
+        transform_.update_anchor(false);
         platform::Image image(k_width, k_height);
         platform::QtDrawContext qt(image);
         platform::RecordingDrawContext dc(&qt);

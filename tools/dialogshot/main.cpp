@@ -14,11 +14,11 @@
 #include <set>
 #include <string>
 
-#include "app/ui/dialog_run.h"
-#include "app/ui/property_sheet.h"
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/text.h"
+#include "ui/dialog_run.h"
+#include "ui/property_sheet.h"
 
 namespace {
 

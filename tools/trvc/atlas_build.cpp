@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/writer/map_writer.h"
 #include "platform/text.h"
 #include "trvc/atlas_tiles.h"

@@ -6,13 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -23,6 +20,8 @@
 #include "platform/faults/fault_guard.h"
 #include "platform/text.h"
 #include "trvtool/json_writer.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::trvtool {
 
@@ -103,34 +102,6 @@ bool parse_options(int argc, char** argv, RenderOptions& o) {
     return o.has_centre && o.zoom >= 0 && !o.out.empty();
 }
 
-// The view writes its centre, zoom and angle into the settings as the map
-// page does; the tool keeps them away from the user's own settings.
-class PrivateHome {
-  public:
-    PrivateHome() {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "trvtool-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-            ::setenv("TARVO_HOME", path_.c_str(), 1);
-            // Qt wants a private runtime folder and complains without one.
-            ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 0);
-        }
-    }
-    PrivateHome(const PrivateHome&) = delete;
-    PrivateHome& operator=(const PrivateHome&) = delete;
-    ~PrivateHome() {
-        if (!path_.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(path_, error);
-        }
-    }
-
-  private:
-    std::string path_;
-};
-
 }  // namespace
 
 int render_command(int argc, char** argv) {
@@ -142,7 +113,6 @@ int render_command(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    const PrivateHome home;
     int qt_argc = 1;
     QGuiApplication application(qt_argc, argv);
     platform::install_font_stand_ins();

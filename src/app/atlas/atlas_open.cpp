@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/atlas/atlas_indexer.h"
-#include "app/atlas/atlas_map.h"
-#include "app/messages/message_box.h"
-#include "app/ui/progress_dialog.h"
+#include "map/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_map.h"
 #include "map/open_map.h"
 #include "map/page/map_page.h"
 #include "platform/file.h"
+#include "ui/messages/message_box.h"
+#include "ui/progress_dialog.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::atlas {

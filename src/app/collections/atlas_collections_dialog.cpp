@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_register.h"
-#include "app/messages/message_box.h"
-#include "app/shell_services.h"
-#include "app/ui/dialog_run.h"
-#include "app/ui/list_view.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/map_file.h"
+#include "ui/dialog_run.h"
+#include "ui/list_view.h"
+#include "ui/messages/message_box.h"
+#include "ui/wait_cursor.h"
 
 namespace tarvo::collections {
 namespace {
@@ -161,7 +161,7 @@ class CollectionsState {
         const RegisteredAtlas* entry = selected(dialog);
         if (entry != nullptr && entry->path && !entry->path->empty() && links_.open_atlas) {
             const std::u16string folder = *entry->path;
-            const app::WaitCursor wait;
+            const ui::WaitCursor wait;
             links_.open_atlas(folder);
         }
         dialog.done(ui::k_command_ok);
@@ -204,7 +204,7 @@ class CollectionsState {
         if (links_.map.open_map_path && !links_.map.open_map_path().empty()) {
             close_map();
         }
-        const app::WaitCursor wait;
+        const ui::WaitCursor wait;
         const int n = links_.reindex ? links_.reindex(&dialog, folder) : 0;
         if (n == 0) {
             return;

@@ -2,6 +2,7 @@
 
 #include "app/nav/waypoint_dialog.h"
 #include "map/map_units.h"
+#include "map/page/view_settings.h"
 #include "nav/fix_time.h"
 
 namespace tarvo::nav {
@@ -14,8 +15,9 @@ float altitude_of(const gps::GpsFix& fix) {
 }  // namespace
 
 MapCentre stored_map_centre() {
+    const map::StoredView stored = map::read_stored_view();
     map::ViewTransform view;
-    view.restore();
+    view.set_centre(stored.centre.x, stored.centre.y);
     return map_centre_of(view);
 }
 

@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <utility>
 
-#include "app/ui/dialog_run.h"
 #include "nav/waypoint_properties.h"
+#include "ui/dialog_run.h"
 
 namespace tarvo::nav {
 namespace {

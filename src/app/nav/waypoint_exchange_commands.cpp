@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/messages/file_errors.h"
-#include "app/messages/message_box.h"
-#include "app/shell_services.h"
-#include "app/ui/file_dialogs.h"
 #include "exchange/waypoint_exchange.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
+#include "ui/file_dialogs.h"
+#include "ui/messages/file_errors.h"
+#include "ui/messages/message_box.h"
+#include "ui/wait_cursor.h"
 
 namespace tarvo::nav {
 namespace {
@@ -65,7 +65,7 @@ bool import_waypoints_from(QWidget* owner, WaypointStore& store, std::u16string_
     }
     int count = 0;
     {
-        const app::WaitCursor wait;
+        const ui::WaitCursor wait;
         format->create_reader(mapping.view())->read(store, count);
     }
     messages::show_info(owner, k_text_imported, count);
@@ -94,7 +94,7 @@ void export_waypoints_to(QWidget* owner, const WaypointStore& store, std::u16str
     }
     bool written = false;
     {
-        const app::WaitCursor wait;
+        const ui::WaitCursor wait;
         written =
             formats[static_cast<std::size_t>(format_index)].create_writer()->write(store, file);
     }

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <string_view>
 
-#include "app/ui/file_filter_list.h"
 #include "nav/waypoint_store.h"
+#include "ui/file_filter_list.h"
 
 namespace tarvo::nav {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/messages/message_box.h"
 #include "app/nav/waypoint_dialog.h"
 #include "app/nav/waypoint_exchange_commands.h"
-#include "app/ui/dialog_run.h"
-#include "app/ui/list_view.h"
 #include "nav/waypoint_rows.h"
+#include "ui/dialog_run.h"
+#include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::nav {
 namespace {

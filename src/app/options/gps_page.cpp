@@ -8,12 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/messages/message_box.h"
 #include "app/options/options_pages.h"
 #include "app/options/serial_port_names.h"
-#include "app/settings/settings.h"
-#include "app/ui/dialog_run.h"
-#include "app/ui/list_view.h"
 #include "gps/all_talkers.h"
 #include "gps/gps_protocol.h"
 #include "gps/gpsd_binding.h"
@@ -22,6 +18,10 @@
 #include "platform/gpsd_stream.h"
 #include "platform/serial_devices.h"
 #include "platform/text.h"
+#include "settings/settings.h"
+#include "ui/dialog_run.h"
+#include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::options::detail {
 

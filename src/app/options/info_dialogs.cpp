@@ -9,12 +9,12 @@
 
 #include "app/options/map_date.h"
 #include "app/options/options.h"
-#include "app/ui/dialog_run.h"
-#include "app/ui/icons.h"
-#include "app/ui/link_static.h"
-#include "app/ui/window_styles.h"
 #include "platform/format.h"
 #include "platform/text.h"
+#include "ui/dialog_run.h"
+#include "ui/icons.h"
+#include "ui/link_static.h"
+#include "ui/window_styles.h"
 
 namespace tarvo::options {
 

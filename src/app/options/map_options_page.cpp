@@ -6,8 +6,8 @@
 #include <array>
 
 #include "app/options/options_pages.h"
-#include "app/settings/settings.h"
 #include "map/page/map_page.h"
+#include "settings/settings.h"
 
 namespace tarvo::options::detail {
 
@@ -79,7 +79,7 @@ OptionsPage make_map_page(const Context& context) {
 
         const bool rotating = checked(*dialog, ids::k_rotate_map);
         if (!rotating) {
-            map::map_page().view().set_angle(0);
+            map::map_page().set_angle(0);
         }
         if (rotating != was_rotating || detail != old_detail) {
             map::render_map_image();

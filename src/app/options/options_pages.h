@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/options/options.h"
-#include "app/ui/property_sheet.h"
+#include "ui/property_sheet.h"
 
 namespace tarvo::options::detail {
 

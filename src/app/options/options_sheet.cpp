@@ -6,10 +6,10 @@
 
 #include "app/options/options.h"
 #include "app/options/options_pages.h"
-#include "app/settings/settings.h"
-#include "app/ui/dialog_run.h"
-#include "app/ui/navigation_title.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
+#include "ui/dialog_run.h"
+#include "ui/navigation_title.h"
 
 namespace tarvo::options {
 

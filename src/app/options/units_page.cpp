@@ -5,10 +5,10 @@
 #include <span>
 
 #include "app/options/options_pages.h"
-#include "app/settings/settings.h"
 #include "map/page/map_page.h"
 #include "nav/units.h"
 #include "platform/resources/strings.h"
+#include "settings/settings.h"
 
 namespace tarvo::options::detail {
 

@@ -7,9 +7,9 @@
 #include "app/options/language_files.h"
 #include "app/options/language_names.h"
 #include "app/options/options_pages.h"
-#include "app/settings/settings.h"
 #include "platform/device_folders.h"
-#include "platform/resources/language.h"
+#include "settings/language_setting.h"
+#include "settings/settings.h"
 
 namespace tarvo::options::detail {
 
@@ -17,8 +17,7 @@ namespace {
 
 // The language in use, read as the start-up reads it.
 std::uint16_t current_language() {
-    return static_cast<std::uint16_t>(
-        settings::get_dword(u"Language", platform::user_default_language()) & 0xFFFF);
+    return settings::language_setting();
 }
 
 bool window_is_landscape(const QWidget* owner) {

@@ -1,12 +1,12 @@
 #include "gauges/catalogue/battery_gauge.h"
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gauges/catalogue/detail/gauge_text.h"
 #include "gauges/gauge_drawing.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::gauges {
 

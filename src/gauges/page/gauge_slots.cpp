@@ -1,8 +1,8 @@
 #include "gauges/page/gauge_slots.h"
 
-#include "app/settings/settings.h"
 #include "gauges/gauge.h"
 #include "platform/format.h"
+#include "settings/settings.h"
 
 namespace tarvo::gauges {
 

@@ -4,10 +4,10 @@
 // does: its size, repaints, the popup and the command chosen in it. The
 // map page's host (the main window) serves it as well.
 
-#include "app/page_surface.h"
+#include "ui/page_surface.h"
 
 namespace tarvo::gauges {
 
-using GaugesPageHost = app::MenuPageSurface;
+using GaugesPageHost = ui::MenuPageSurface;
 
 }  // namespace tarvo::gauges

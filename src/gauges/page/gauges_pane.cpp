@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/settings/settings.h"
-#include "app/ui/menus.h"
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "gauges/page/default_gauges.h"
@@ -13,6 +11,8 @@
 #include "platform/draw/draw_context.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
+#include "ui/menus.h"
 
 namespace tarvo::gauges {
 

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "app/pane.h"
 #include "gauges/page/gauge_chooser.h"
 #include "gauges/page/gauge_grid.h"
 #include "gauges/page/gauge_slots.h"
 #include "gauges/page/gauges_page_host.h"
 #include "platform/draw/brush.h"
 #include "platform/draw/geometry.h"
+#include "ui/pane.h"
 
 class QMenu;
 
@@ -29,7 +29,7 @@ inline constexpr int reset_gauge = 40025;
 inline constexpr int k_text_gauges_title = 2201;
 inline constexpr int k_gauges_menu = 102;
 
-class GaugesPane final : public app::Pane {
+class GaugesPane final : public ui::Pane {
   public:
     GaugesPane();
     ~GaugesPane() override;

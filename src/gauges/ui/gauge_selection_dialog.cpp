@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "app/settings/settings.h"
-#include "app/ui/dialog_run.h"
 #include "platform/format.h"
+#include "settings/settings.h"
+#include "ui/dialog_run.h"
 
 namespace tarvo::gauges {
 namespace {

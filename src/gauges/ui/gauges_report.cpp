@@ -6,12 +6,12 @@
 #include <QLocale>
 #include <QTime>
 
-#include "app/messages/file_errors.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/file_filter_list.h"
 #include "gauges/gauge.h"
 #include "platform/file.h"
 #include "platform/format.h"
+#include "ui/file_dialogs.h"
+#include "ui/file_filter_list.h"
+#include "ui/messages/file_errors.h"
 
 namespace tarvo::gauges {
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
 #include "gps/gps_state.h"
-#include "map/numeric.h"
 #include "platform/draw/draw_context.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "util/numeric.h"
 
 namespace tarvo::gps {
 
@@ -42,8 +42,8 @@ void CompassPane::draw(platform::DrawContext& dc) {
     // A tick every ten degrees, turned with the course.
     for (int a = 0; a < 360; a += 10) {
         const float theta = (static_cast<float>(a) - course) * k_radians_per_degree;
-        const float cosine = map::fast_cos(theta);
-        const float sine = map::fast_sin(theta);
+        const float cosine = util::fast_cos(theta);
+        const float sine = util::fast_sin(theta);
         ui::draw_line(dc, cx + rounded(static_cast<float>(r - 5) * cosine),
                       cy + rounded(static_cast<float>(r - 5) * sine),
                       cx + rounded(static_cast<float>(r) * cosine),

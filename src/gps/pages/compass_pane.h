@@ -4,24 +4,24 @@
 // with a needle whose blue half points north. The direction is the course of
 // the last fix; without one the dial has no needle.
 
-#include "app/page_surface.h"
-#include "app/pane.h"
+#include "ui/page_surface.h"
+#include "ui/pane.h"
 
 namespace tarvo::gps {
 
 inline constexpr int k_text_compass_title = 2202;
 
-class CompassPane final : public app::Pane {
+class CompassPane final : public ui::Pane {
   public:
     // The window the page lives in; set before the page is drawn.
-    void set_surface(app::PageSurface* surface) { surface_ = surface; }
+    void set_surface(ui::PageSurface* surface) { surface_ = surface; }
 
     int title_text_id() const override { return k_text_compass_title; }
     void draw(platform::DrawContext& dc) override;
     void on_fix_changed() override;
 
   private:
-    app::PageSurface* surface_ = nullptr;
+    ui::PageSurface* surface_ = nullptr;
 };
 
 // The page of this program.

@@ -6,18 +6,18 @@
 #include <numbers>
 #include <numeric>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/pages/satellites_layout.h"
-#include "map/numeric.h"
 #include "nav/position_format.h"
 #include "nav/value_format.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/text_flags.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
+#include "util/numeric.h"
 
 namespace tarvo::gps {
 
@@ -176,8 +176,8 @@ void SatellitesPane::draw(platform::DrawContext& dc) {
         const SatelliteInfo& s = sky[static_cast<std::size_t>(i)];
         const float d = static_cast<float>(90 - s.elevation) * static_cast<float>(r);
         const float azimuth = static_cast<float>(s.azimuth) * k_radians_per_degree;
-        const int x = cx + static_cast<int>(std::floor(map::fast_sin(azimuth) * d / 90 + 0.5f));
-        const int y = cy - static_cast<int>(std::floor(map::fast_cos(azimuth) * d / 90 + 0.5f));
+        const int x = cx + static_cast<int>(std::floor(util::fast_sin(azimuth) * d / 90 + 0.5f));
+        const int y = cy - static_cast<int>(std::floor(util::fast_cos(azimuth) * d / 90 + 0.5f));
         dc.select_brush(greys_[static_cast<std::size_t>(mark_grey(s.snr))]);
         circle(dc, x, y, mark);
         ui::draw_text_at(dc, x, y + mark + 1, platform::format(u"%02d", s.number), DT_CENTER);

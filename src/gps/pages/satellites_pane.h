@@ -7,20 +7,20 @@
 #include <array>
 #include <string>
 
-#include "app/page_surface.h"
-#include "app/pane.h"
 #include "gps/gps_fix.h"
 #include "platform/draw/brush.h"
 #include "platform/draw/pen.h"
+#include "ui/page_surface.h"
+#include "ui/pane.h"
 
 namespace tarvo::gps {
 
 inline constexpr int k_text_satellites_title = 2203;
 
-class SatellitesPane final : public app::Pane {
+class SatellitesPane final : public ui::Pane {
   public:
     // The window the page lives in; set before create.
-    void set_surface(app::PageSurface* surface) { surface_ = surface; }
+    void set_surface(ui::PageSurface* surface) { surface_ = surface; }
 
     int title_text_id() const override { return k_text_satellites_title; }
     void create() override;
@@ -45,7 +45,7 @@ class SatellitesPane final : public app::Pane {
   private:
     void refresh();
 
-    app::PageSurface* surface_ = nullptr;
+    ui::PageSurface* surface_ = nullptr;
     bool created_ = false;
     platform::Brush background_;
     platform::Brush sky_;

@@ -4,9 +4,9 @@
 #include <QString>
 #include <utility>
 
-#include "app/ui/icons.h"
 #include "gps/tray/notification_key.h"
 #include "gps/tray/tray_texts.h"
+#include "ui/icons.h"
 
 namespace tarvo::gps::tray {
 namespace {

@@ -9,7 +9,6 @@
 #include <map>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
 #include "map/catalogue/label_styles.h"
 #include "map/catalogue/pattern_brushes.h"
 #include "map/catalogue/rotated_font_cache.h"
@@ -19,6 +18,7 @@
 #include "platform/draw/font.h"
 #include "platform/draw/image.h"
 #include "platform/draw/pen.h"
+#include "ui/drawing/drawing_objects.h"
 
 namespace tarvo::map {
 

@@ -6,11 +6,11 @@
 // main window answers in the program; tests answer with a window of their
 // own.
 
-#include "app/page_surface.h"
+#include "ui/page_surface.h"
 
 namespace tarvo::map {
 
-class MapPageHost : public app::MenuPageSurface {
+class MapPageHost : public ui::MenuPageSurface {
   public:
     virtual void update_menu_state() = 0;
 

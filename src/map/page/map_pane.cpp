@@ -2,21 +2,23 @@
 
 #include <QMenu>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/screen_metrics.h"
-#include "app/ui/menus.h"
 #include "gps/gps_state.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
 #include "map/page/detail/page_common.h"
 #include "map/page/map_page_host.h"
+#include "map/page/view_settings.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 
 namespace {
 
+using detail::course_up;
 using detail::distance_system;
 using detail::round_half_up;
 using detail::show_map_gauges;
@@ -36,7 +38,31 @@ void MapPane::create() {
                                                   metrics.scale_y);
     distance_system_ = distance_system();
     view_ = ViewTransform(metrics.scale_x, distance_system_);
-    view_.restore();
+    restore_view();
+}
+
+// The angle first: the stored one only when the map turns with the course.
+// Each value goes back to the settings as the view took it.
+void MapPane::restore_view() {
+    const StoredView stored = read_stored_view();
+    set_angle(stored.angle);
+    set_centre(stored.centre.x, stored.centre.y);
+    set_zoom(stored.zoom);
+}
+
+void MapPane::set_centre(std::int32_t x, std::int32_t y) {
+    view_.set_centre(x, y);
+    store_view_centre(view_);
+}
+
+void MapPane::set_zoom(int step) {
+    view_.set_zoom(step);
+    store_view_zoom(view_);
+}
+
+void MapPane::set_angle(int degrees) {
+    view_.set_angle(degrees);
+    store_view_angle(view_);
 }
 
 void MapPane::destroy() {
@@ -83,7 +109,7 @@ bool MapPane::render_into_image() {
     if (distance_system() != distance_system_) {
         distance_system_ = distance_system();
         view_.set_distance_system(distance_system_);
-        view_.set_zoom(view_.zoom());
+        set_zoom(view_.zoom());
     }
     const std::uint32_t started = platform::tick_count();
     map::render_map_image(image_, view_, *styles_, render_request(map_.get()));
@@ -105,11 +131,11 @@ void MapPane::on_position_changed() {
     const gps::LivePosition live = gps::gps_state().getLivePosition();
     const gps::GpsFix fix = gps::gps_state().snapshot();
     bool render = false;
-    if (settings::get_bool(u"RotateMap", false) && fix.has(gps::Course)) {
+    if (course_up() && fix.has(gps::Course)) {
         if (fix.has(gps::Speed) && fix.speed > detail::k_moving_speed) {
             const int angle = round_half_up(fix.course);
             if (angle != last_gps_angle_) {
-                view_.set_angle(angle);
+                set_angle(angle);
                 render = true;
             }
             last_gps_angle_ = angle;
@@ -123,7 +149,7 @@ void MapPane::on_position_changed() {
         // Against the last receiver position, not the view: a map the user
         // dragged away stays until the receiver reports a new position.
         if (centre != last_gps_centre_) {
-            view_.set_centre(centre.x, centre.y);
+            set_centre(centre.x, centre.y);
             render = true;
         }
         last_gps_centre_ = centre;
@@ -177,8 +203,9 @@ void MapPane::on_pen_up(int x, int y) {
 
 void MapPane::pan_and_render(int dx, int dy) {
     sync_page_size();
-    view_.update_anchor();
+    view_.update_anchor(course_up());
     view_.pan(dx, dy);
+    store_view_centre(view_);
     render_map_image();
 }
 
@@ -190,14 +217,14 @@ void MapPane::on_resize() {
 
 void MapPane::zoom_in() {
     if (view_.zoom() > 0) {
-        view_.set_zoom(view_.zoom() - 1);
+        set_zoom(view_.zoom() - 1);
         render_map_image();
     }
 }
 
 void MapPane::zoom_out() {
     if (view_.zoom() <= k_zoom_step_count - 2) {
-        view_.set_zoom(view_.zoom() + 1);
+        set_zoom(view_.zoom() + 1);
         render_map_image();
     }
 }
@@ -234,9 +261,8 @@ bool MapPane::open_map_on_page(std::u16string_view path, bool is_atlas) {
     settings::set_bool(u"MapIsAtlas", is_atlas);
     const MapRect bounds = map_->get_bounds();
     if (!bounds.is_empty() && !bounds.contains({view_.centre_x(), view_.centre_y()})) {
-        view_.set_centre(
-            static_cast<std::int32_t>((std::int64_t{bounds.west} + bounds.east) / 2),
-            static_cast<std::int32_t>((std::int64_t{bounds.south} + bounds.north) / 2));
+        set_centre(static_cast<std::int32_t>((std::int64_t{bounds.west} + bounds.east) / 2),
+                   static_cast<std::int32_t>((std::int64_t{bounds.south} + bounds.north) / 2));
     }
     return true;
 }

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/pane.h"
 #include "map/map_file.h"
 #include "map/page/gauge_area.h"
 #include "map/page/map_page_links.h"
 #include "map/render/render_map_image.h"
 #include "map/view_transform.h"
+#include "ui/pane.h"
 
 class QMenu;
 
@@ -45,7 +45,7 @@ inline constexpr int k_map_menu = 101;
 inline constexpr int k_gauge_menu = 103;
 inline constexpr int k_pan_step = 20;
 
-class MapPane final : public app::Pane {
+class MapPane final : public ui::Pane {
   public:
     MapPane();
     ~MapPane() override;
@@ -78,7 +78,13 @@ class MapPane final : public app::Pane {
     MapFile* current_map() const { return map_.get(); }
     void render_map_image();
 
-    ViewTransform& view() { return view_; }
+    // The view, changed only through the page, which stores every change at
+    // once (view_settings.h). Callers render afterwards.
+    const ViewTransform& view() const { return view_; }
+    void set_centre(std::int32_t x, std::int32_t y);
+    void set_zoom(int step);
+    void set_angle(int degrees);
+
     const MapImage& map_image() const { return image_; }
     std::uint32_t map_opening_time() const { return opening_ms_; }
     // Where the last tap-and-hold was, for the context-menu commands.
@@ -87,6 +93,7 @@ class MapPane final : public app::Pane {
     GaugeArea current_gauge_area() const;
 
   private:
+    void restore_view();
     bool size_changed() const;
     bool render_into_image();
     void sync_page_size();

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/settings/settings.h"
-#include "app/ui/menus.h"
 #include "map/page/detail/page_common.h"
 #include "map/page/map_page_host.h"
 #include "map/page/map_pane.h"
+#include "settings/settings.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 
@@ -104,7 +104,7 @@ void MapPane::run_gauge_command(int id) {
 void MapPane::on_command(int id) {
     const MapPoint tapped = [this] {
         sync_page_size();
-        view_.update_anchor();
+        view_.update_anchor(detail::course_up());
         return view_.screen_to_map({last_tap_.x, last_tap_.y});
     }();
     switch (id) {

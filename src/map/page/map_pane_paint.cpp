@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
 #include "map/map_units.h"
@@ -16,6 +12,10 @@
 #include "map/page/scale_text.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/text_flags.h"
+#include "settings/settings.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 
@@ -102,8 +102,8 @@ void MapPane::paint_position_marker(platform::DrawContext& dc) const {
         const bool rotated = settings::get_bool(u"RotateMap", false);
         const float degrees = rotated || !fix.has(gps::Course) ? 0.0f : fix.course;
         const float theta = degrees * k_radians_per_degree;
-        const float c = fast_cos(theta);
-        const float s = fast_sin(theta);
+        const float c = util::fast_cos(theta);
+        const float s = util::fast_sin(theta);
         const float r = 6.0f * static_cast<float>(sx);
         const float t = 10.0f * static_cast<float>(sx);
         const std::array<Point, 3> arrow = {{

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/shell_services.h"
-#include "app/ui/file_dialogs.h"
 #include "map/map_format.h"
 #include "map/page/map_pane.h"
+#include "ui/file_dialogs.h"
+#include "ui/wait_cursor.h"
 
 namespace tarvo::map {
 
@@ -35,7 +35,7 @@ bool open_map_command(MapPane& page, const MapFileChooser& choose) {
     if (!choose(file_name) || file_name.empty()) {
         return false;
     }
-    const app::WaitCursor wait;
+    const ui::WaitCursor wait;
     const bool opened = page.open_map_on_page(file_name, false);
     page.render_map_image();
     return opened;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ui/file_filter_list.h"
+#include "ui/file_filter_list.h"
 
 namespace tarvo::map {
 

@@ -6,12 +6,12 @@
 #include <numbers>
 #include <string>
 
-#include "app/ui/drawing/drawing_helpers.h"
-#include "app/ui/drawing/drawing_objects.h"
 #include "map/catalogue/map_drawing_objects.h"
-#include "map/numeric.h"
 #include "map/view_transform.h"
 #include "platform/draw/draw_context.h"
+#include "ui/drawing/drawing_helpers.h"
+#include "ui/drawing/drawing_objects.h"
+#include "util/numeric.h"
 
 namespace tarvo::map {
 
@@ -48,10 +48,10 @@ std::int16_t to_short(std::int64_t value) {
 
 // The two roundings of the line-label origin, as the system makes them.
 int round_down_half(double v) {
-    return -floor_to_int(0.5 - v);
+    return -util::floor_to_int(0.5 - v);
 }
 int round_up_half(double v) {
-    return floor_to_int(v + 0.5);
+    return util::floor_to_int(v + 0.5);
 }
 
 }  // namespace
@@ -338,7 +338,7 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
         const std::int64_t dx = vertices[i + 1].x - vertices[i].x;
         const std::int64_t dy = vertices[i + 1].y - vertices[i].y;
         const std::int64_t square = std::min<std::int64_t>(dx * dx + dy * dy, 0xFFFFFFFF);
-        const std::uint32_t length = isqrt(static_cast<std::uint32_t>(square));
+        const std::uint32_t length = util::isqrt(static_cast<std::uint32_t>(square));
         const std::int64_t cx = (std::int64_t{vertices[i].x} + vertices[i + 1].x) / 2;
         const std::int64_t cy = (std::int64_t{vertices[i].y} + vertices[i + 1].y) / 2;
         const bool seen =
@@ -370,21 +370,21 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
         record.font = &upright;
     } else {
         constexpr double k_pi = std::numbers::pi;
-        float t = fast_atan(static_cast<float>(std::int64_t{b.y} - a.y),
-                            static_cast<float>(std::int64_t{b.x} - a.x));
+        float t = util::fast_atan(static_cast<float>(std::int64_t{b.y} - a.y),
+                                  static_cast<float>(std::int64_t{b.x} - a.x));
         if (t >= static_cast<float>(k_pi / 2)) {
             t -= static_cast<float>(k_pi);
         } else if (t < static_cast<float>(-k_pi / 2)) {
             t += static_cast<float>(k_pi);
         }
-        int d = floor_to_int(static_cast<double>(t) * 180.0 / k_pi + 0.5);
+        int d = util::floor_to_int(static_cast<double>(t) * 180.0 / k_pi + 0.5);
         if (d == -90) {
             d = 90;
         }
         const int angle = -d;
         const float radians = static_cast<float>(angle * k_pi / 180.0);
-        const double s = fast_sin(radians);
-        const double c = fast_cos(radians);
+        const double s = util::fast_sin(radians);
+        const double c = util::fast_cos(radians);
         const double half_w = w / 2;
         const double along = style.directed ? k_directed_offset * h : h;
         record.x = to_short(mx - round_down_half(along * s + half_w * c));

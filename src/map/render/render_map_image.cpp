@@ -3,9 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/map_message.h"
 #include "map/render/trv_map_draw.h"
 #include "map/trv_map.h"
@@ -14,6 +11,9 @@
 #include "platform/draw/draw_context.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/faults/fault_guard.h"
+#include "settings/settings.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 
@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::u16string_view k_detail_setting = u"MapDetail";
 constexpr std::u16string_view k_elevation_unit_setting = u"OptionElevationUnit";
+constexpr std::u16string_view k_rotate_setting = u"RotateMap";
 constexpr platform::Colour k_page_background = platform::rgb(255, 255, 255);
 constexpr platform::Colour k_message_colour = platform::rgb(255, 0, 0);
 constexpr int k_message_margin_x = 4;
@@ -58,6 +59,7 @@ RenderRequest render_request(MapFile* map) {
     request.elevation_unit = settings::get_dword(k_elevation_unit_setting, 1) == 0
                                  ? ElevationUnit::feet
                                  : ElevationUnit::metres;
+    request.course_up = settings::get_bool(k_rotate_setting, false);
     request.scale_x = ui::screen_metrics().scale_x;
     request.scale_y = ui::screen_metrics().scale_y;
     return request;
@@ -96,7 +98,7 @@ void draw_map_message(platform::DrawContext& dc, int page_width, int page_height
 RenderOutcome render_map(platform::DrawContext& dc, LabelCollector& labels,
                          ViewTransform& transform, MapDrawingObjects& styles,
                          const RenderRequest& request) {
-    transform.update_anchor();
+    transform.update_anchor(request.course_up);
     const int width = transform.page_width();
     const int height = transform.page_height();
     dc.fill_rect({0, 0, width, height}, platform::solid_brush(k_page_background));

@@ -47,10 +47,12 @@ struct RenderRequest {
     ElevationUnit elevation_unit = ElevationUnit::metres;
     int scale_x = 1;  // screen scale factors
     int scale_y = 1;
+    bool course_up = false;  // "RotateMap": the anchor sits lower on the page
 };
 
-// The request the map page makes for its open map (or none): "MapDetail"
-// and "OptionElevationUnit" as they are stored now, and the screen's scale.
+// The request the map page makes for its open map (or none): "MapDetail",
+// "OptionElevationUnit" and "RotateMap" as they are stored now, and the
+// screen's scale.
 RenderRequest render_request(MapFile* map);
 
 enum class RenderOutcome { blank, drawn, faulted };

@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/settings/settings.h"
+#include "platform/device_folders.h"
 #include "platform/file_mapping.h"
 #include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/resources/builtin.h"
 #include "platform/resources/container_reader.h"
-#include "platform/device_folders.h"
 
 namespace tarvo::platform {
 namespace {
@@ -161,12 +160,10 @@ std::uint16_t user_default_language() {
     return k_english_language;
 }
 
-void select_language() {
+void select_language(std::uint16_t language) {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const std::uint32_t setting = settings::get_dword(u"Language", user_default_language());
-        use_language_modules(LanguageModules::choose(static_cast<std::uint16_t>(setting & 0xFFFF),
-                                                     program_folder()));
+    std::call_once(once, [language] {
+        use_language_modules(LanguageModules::choose(language, program_folder()));
     });
 }
 

@@ -55,11 +55,11 @@ std::uint16_t language_from_locale(std::string_view locale_name);
 // The user's default language id, from LC_ALL, LC_MESSAGES or LANG.
 std::uint16_t user_default_language();
 
-// Chooses the modules from the "Language" setting (low 16 bits; the user's
-// default language when missing) and the language files beside the program.
-// Runs once: later calls return at once. Until it runs, the program's own
-// resources serve every lookup.
-void select_language();
+// Chooses the modules for a language id (the start-up passes the "Language"
+// setting) from the language files beside the program. Runs once: later
+// calls return at once. Until it runs, the program's own resources serve
+// every lookup.
+void select_language(std::uint16_t language);
 
 // The modules in use.
 const LanguageModules& language_modules();

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "app/atlas/atlas_indexer.h"
 #include "app/atlas/atlas_open.h"
 #include "app/collections/atlas_register.h"
-#include "app/messages/message_box.h"
 #include "app/nav/dialog_driver.h"
-#include "app/ui/list_view.h"
+#include "map/atlas/atlas_indexer.h"
 #include "map/writer/map_writer.h"
 #include "platform/registry.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"
+#include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::collections {

@@ -8,13 +8,14 @@
 
 #include "app/nav/dialog_driver.h"
 #include "app/nav/waypoint_dialog.h"
-#include "app/settings/settings.h"
 #include "map/map_units.h"
+#include "map/page/view_settings.h"
 #include "map/view_transform.h"
 #include "nav/temp_home.h"
 #include "platform/clock.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace tarvo::nav {
 namespace {
@@ -63,6 +64,7 @@ TEST_F(SavePointTest, TheMenuCommandFallsBackToTheClock) {
 TEST_F(SavePointTest, TheStoredViewCentreIsTheMapCentre) {
     map::ViewTransform view;
     view.set_centre(map::degrees_to_map(-70.25), map::degrees_to_map(-33.5));
+    map::store_view_centre(view);
     const MapCentre stored = stored_map_centre();
     EXPECT_NEAR(stored.x_degrees, -70.25, 1e-5);
     EXPECT_NEAR(stored.y_degrees, -33.5, 1e-5);

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/messages/message_box.h"
-#include "app/settings/settings.h"
 #include "nav/temp_home.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::nav {
 namespace {

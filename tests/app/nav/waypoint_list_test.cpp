@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/messages/message_box.h"
 #include "app/nav/dialog_driver.h"
 #include "app/nav/waypoint_dialog.h"
-#include "app/ui/list_view.h"
 #include "nav/temp_home.h"
 #include "nav/test_units.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "ui/list_view.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::nav {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -11,10 +11,10 @@
 #include "app/nav/dialog_driver.h"
 #include "app/options/map_date.h"
 #include "app/options/options.h"
-#include "app/settings/settings.h"
 #include "map/open_map.h"
 #include "map/writer/map_writer.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::options {

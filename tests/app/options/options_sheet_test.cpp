@@ -20,15 +20,15 @@
 #include "app/options/language_names.h"
 #include "app/options/options.h"
 #include "app/options/serial_port_names.h"
-#include "app/settings/settings.h"
-#include "app/ui/property_sheet.h"
 #include "gps/all_talkers.h"
 #include "map/page/map_page.h"
 #include "nav/units.h"
 #include "platform/format.h"
 #include "platform/resources/language.h"
 #include "platform/serial_devices.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/property_sheet.h"
 
 namespace tarvo::options {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(OptionsSheetTest, MapPageShowsTheSettingsAndOkWritesThem) {
     settings::set_bool(u"KeepVisible", false);
     settings::set_bool(u"RotateMap", true);
     settings::set_dword(u"MapDetail", static_cast<std::uint32_t>(-2));
-    map::map_page().view().set_angle(45);
+    map::map_page().set_angle(45);
     run([](ui::PropertySheet& sheet) {
         EXPECT_FALSE(item<QCheckBox>(sheet, map_page, ids::k_keep_visible)->isChecked());
         EXPECT_TRUE(item<QCheckBox>(sheet, map_page, ids::k_rotate_map)->isChecked());

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "exchange/gdb_format.h"
 #include "exchange/record_io.h"
 #include "nav/waypoint_store.h"
 #include "platform/file.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::exchange::test {

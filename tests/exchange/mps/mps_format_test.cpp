@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::exchange {

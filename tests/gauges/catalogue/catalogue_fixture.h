@@ -9,16 +9,16 @@
 #include <string>
 #include <utility>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gauges/catalogue/gauge_catalogue.h"
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "nav/units.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::gauges::test {
 

@@ -4,13 +4,13 @@
 #include <limits>
 #include <vector>
 
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "fake_gauge.h"
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/draw/text_flags.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::gauges {
 namespace {

@@ -9,13 +9,13 @@
 #include <QMenu>
 #include <map>
 
-#include "app/ui/menus.h"
 #include "gauges/page/default_gauges.h"
 #include "gauges/page/gauges_page_host.h"
 #include "page_fixture.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
+#include "ui/menus.h"
 
 namespace tarvo::gauges {
 namespace {

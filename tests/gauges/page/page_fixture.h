@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "platform/resources/language.h"
 #include "platform/user_messages.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::gauges::test {
 

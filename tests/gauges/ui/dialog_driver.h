@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/ui/dialog.h"
+#include "ui/dialog.h"
 
 namespace tarvo::gauges::test {
 

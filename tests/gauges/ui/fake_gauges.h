@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "gauges/gauge.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace tarvo::gauges::test {

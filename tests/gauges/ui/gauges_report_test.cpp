@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/messages/message_box.h"
 #include "gauges/ui/fake_gauges.h"
 #include "platform/text.h"
+#include "ui/messages/message_box.h"
 
 namespace tarvo::gauges {
 namespace {

@@ -8,19 +8,19 @@
 
 #include <vector>
 
-#include "app/page_surface.h"
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
 #include "gps/gps_state.h"
 #include "nav/units.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/page_surface.h"
 
 namespace tarvo::gps::test {
 
-class FakeSurface : public app::PageSurface {
+class FakeSurface : public ui::PageSurface {
   public:
     int page_width() const override { return width; }
     int page_height() const override { return height; }

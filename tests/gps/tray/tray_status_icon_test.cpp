@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/ui/icons.h"
 #include "gps/gps_fix.h"
 #include "gps/gps_state.h"
 #include "support/temp_folder.h"
+#include "ui/icons.h"
 
 namespace tarvo::gps::tray {
 namespace {

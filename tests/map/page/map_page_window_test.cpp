@@ -9,20 +9,20 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
+#include "app/main_window_host.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
-#include "map/page/main_window_host.h"
 #include "map/page/map_keys.h"
 #include "map/page/map_pane.h"
 #include "map/page/open_map_command.h"
 #include "platform/draw/font_faces.h"
 #include "platform/resources/language.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "support/title_page.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map {
 namespace {
@@ -39,8 +39,8 @@ class MapWindowTest : public ::testing::Test {
         metrics = {screen.width, screen.height, screen.scale(), screen.scale()};
         ui::create_drawing_objects(metrics);
         window = std::make_unique<app::MainWindow>(
-            screen, std::vector<app::Pane*>{&page, &gauges, &compass, &satellites});
-        host = std::make_unique<MainWindowHost>(*window);
+            screen, std::vector<ui::Pane*>{&page, &gauges, &compass, &satellites});
+        host = std::make_unique<app::MainWindowHost>(*window);
         page.set_host(host.get());
         keys = std::make_unique<MapKeyFilter>(*window, [this](int id) { window->run_command(id); });
         window->pages().create_pages();
@@ -71,7 +71,7 @@ class MapWindowTest : public ::testing::Test {
     MapPane page;
     app::TitlePage gauges{2201, true}, compass{2202}, satellites{2203};
     std::unique_ptr<app::MainWindow> window;
-    std::unique_ptr<MainWindowHost> host;
+    std::unique_ptr<app::MainWindowHost> host;
     std::unique_ptr<MapKeyFilter> keys;
 };
 
@@ -116,7 +116,7 @@ TEST_F(MapWindowTest, CtrlArrowsPanAndPlainArrowsStillZoom) {
 
 TEST_F(MapWindowTest, WheelAndPlusMinusZoom) {
     start({});
-    page.view().set_zoom(10);
+    page.set_zoom(10);
     const auto turn = [this](int delta) {
         QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

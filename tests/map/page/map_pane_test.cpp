@@ -11,10 +11,6 @@
 #include <functional>
 #include <map>
 
-#include "app/settings/settings.h"
-#include "app/ui/drawing/drawing_objects.h"
-#include "app/ui/drawing/screen_metrics.h"
-#include "app/ui/menus.h"
 #include "gps/gps_state.h"
 #include "map/map_units.h"
 #include "map/page/map_page_host.h"
@@ -22,7 +18,11 @@
 #include "map/writer/map_writer.h"
 #include "platform/draw/recording_draw_context.h"
 #include "platform/resources/language.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
+#include "ui/drawing/screen_metrics.h"
+#include "ui/menus.h"
 
 namespace tarvo::map {
 namespace {
@@ -176,7 +176,7 @@ TEST_F(MapPaneTest, OpeningMovesTheViewIntoTheMapOnlyWhenOutside) {
     EXPECT_NEAR(page.view().centre_y(), k_map_y, 2);
 
     // Inside the map the view stays where it is.
-    page.view().set_centre(k_map_x + 1000, k_map_y - 1000);
+    page.set_centre(k_map_x + 1000, k_map_y - 1000);
     ASSERT_TRUE(page.open_map_on_page(path, false));
     EXPECT_EQ(page.view().centre_x(), k_map_x + 1000);
     EXPECT_EQ(page.view().centre_y(), k_map_y - 1000);
@@ -187,8 +187,8 @@ TEST_F(MapPaneTest, OpeningMovesTheViewIntoTheMapOnlyWhenOutside) {
 // which the own format leaves to the renderer.
 TEST_F(MapPaneTest, AMapOpenedThroughTheFormatListIsDrawn) {
     ASSERT_TRUE(page.open_map_on_page(write_map(), false));
-    page.view().set_zoom(6);
-    page.view().set_centre(k_map_x, k_map_y);
+    page.set_zoom(6);
+    page.set_centre(k_map_x, k_map_y);
     page.render_map_image();
     const platform::Colour park = page.map_image().image.pixel(120, 60);
     EXPECT_NE(park, platform::rgb(255, 255, 255));
@@ -210,17 +210,56 @@ TEST_F(MapPaneTest, AMapThatFailsToOpenClearsTheRememberedName) {
 }
 
 TEST_F(MapPaneTest, ZoomStopsAtBothEndsAndPersists) {
-    page.view().set_zoom(0);
+    page.set_zoom(0);
     page.zoom_in();
     EXPECT_EQ(page.view().zoom(), 0);
     page.zoom_out();
     EXPECT_EQ(page.view().zoom(), 1);
     EXPECT_EQ(settings::get_dword(u"MapZoom", 10), 1u);
-    page.view().set_zoom(26);
+    page.set_zoom(26);
     page.zoom_out();
     EXPECT_EQ(page.view().zoom(), 26);
     page.zoom_in();
     EXPECT_EQ(page.view().zoom(), 25);
+}
+
+// The page reopens where it was left: it takes the stored view at creation
+// (the angle only while the map turns with the course) and stores every
+// change at once, as the view took it.
+TEST_F(MapPaneTest, TheViewComesBackFromTheSettingsAndEveryChangeIsStored) {
+    page.destroy();
+    settings::set_bool(u"RotateMap", true);
+    settings::set_dword(u"MapAngle", 30);
+    settings::set_dword(u"MapXc", static_cast<std::uint32_t>(map_to_file(k_map_x)));
+    settings::set_dword(u"MapYc", static_cast<std::uint32_t>(map_to_file(k_map_y)));
+    settings::set_dword(u"MapZoom", 30);
+    page.create();
+    EXPECT_EQ(page.view().angle(), 30);
+    EXPECT_EQ(page.view().centre_x(), k_map_x);
+    EXPECT_EQ(page.view().centre_y(), k_map_y);
+    EXPECT_EQ(page.view().zoom(), 26);
+    EXPECT_EQ(settings::get_dword(u"MapZoom", 0), 26u);
+
+    const auto stored_centre = [] {
+        return MapPoint{file_to_map(static_cast<std::int32_t>(settings::get_dword(u"MapXc", 0))),
+                        file_to_map(static_cast<std::int32_t>(settings::get_dword(u"MapYc", 0)))};
+    };
+    page.on_command(page_command::pan_left);
+    EXPECT_NE(page.view().centre_x(), k_map_x);
+    EXPECT_EQ(stored_centre(), (MapPoint{page.view().centre_x(), page.view().centre_y()}));
+    page.zoom_in();
+    EXPECT_EQ(settings::get_dword(u"MapZoom", 0), 25u);
+    page.set_angle(0);
+    EXPECT_EQ(settings::get_dword(u"MapAngle", 1), 0u);
+    page.set_centre(k_map_x, degrees_to_map(85.0));
+    EXPECT_EQ(stored_centre(), (MapPoint{k_map_x, k_max_centre_y}));
+
+    page.destroy();
+    settings::set_bool(u"RotateMap", false);
+    settings::set_dword(u"MapAngle", 30);
+    page.create();
+    EXPECT_EQ(page.view().angle(), 0) << "a map that does not turn starts north up";
+    EXPECT_EQ(settings::get_dword(u"MapAngle", 1), 0u);
 }
 
 TEST_F(MapPaneTest, ScaleTextPerZoomStepAndUnit) {
@@ -239,7 +278,7 @@ TEST_F(MapPaneTest, ScaleTextPerZoomStepAndUnit) {
 }
 
 TEST_F(MapPaneTest, ScaleBarSitsAboveTheGaugeRowWithItsText) {
-    page.view().set_zoom(10);
+    page.set_zoom(10);
     page.render_map_image();
     const std::vector<DrawCall> lines = draw(DrawOp::polyline);
     ASSERT_GE(lines.size(), 2u);
@@ -294,7 +333,7 @@ TEST_F(MapPaneTest, DragShowsAPreviewAndPansOnRelease) {
 }
 
 TEST_F(MapPaneTest, KeysMoveTheViewTwentyPixels) {
-    page.view().set_centre(k_map_x, k_map_y);
+    page.set_centre(k_map_x, k_map_y);
     struct Case {
         int command, dx, dy;
     };
@@ -355,7 +394,7 @@ TEST_F(MapPaneTest, RotateMapTurnsWithTheCourseOnlyWhenMoving) {
 }
 
 TEST_F(MapPaneTest, MarkerIsADiscAtRestAndAnArrowWhenMoving) {
-    page.view().set_centre(degrees_to_map(37.62), degrees_to_map(55.82));
+    page.set_centre(degrees_to_map(37.62), degrees_to_map(55.82));
     page.render_map_image();
     report_fix(37.62f, 55.82f, 0.0f, 0.0f);
     const ScreenPoint p = page.view().map_to_screen(degrees_to_map(37.62), degrees_to_map(55.82));
@@ -421,7 +460,6 @@ TEST_F(MapPaneTest, ContextMenuGreysWhatHasNoHandler) {
     EXPECT_TRUE(host.shown[40039].enabled);
     EXPECT_TRUE(host.shown[40040].enabled);
     ASSERT_EQ(added.size(), 1u);
-    page.view().update_anchor();
     EXPECT_EQ(added[0], page.view().screen_to_map({60, 70}));
     host.choice = page_command::clear_route;
     page.on_tap_and_hold(60, 70);
@@ -458,7 +496,7 @@ TEST_F(MapPaneTest, TapOnAGaugeCellShowsTheGaugeMenu) {
 
 TEST_F(MapPaneTest, NorthNeedleTurnsAgainstTheMap) {
     page.render_map_image();
-    page.view().set_angle(90);
+    page.set_angle(90);
     const std::vector<DrawCall> polygons = draw(DrawOp::polygon);
     ASSERT_EQ(polygons.size(), 2u);
     // The blue half points west on a map turned by 90 degrees.

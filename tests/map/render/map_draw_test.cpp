@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/settings.h"
 #include "map/catalogue/type_lookup.h"
 #include "map/open_map.h"
 #include "map/render/render_fixture.h"
 #include "map/render/trv_map_draw.h"
 #include "map/trv_map.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace tarvo::map::testing {
 namespace {

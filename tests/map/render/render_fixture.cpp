@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/ui/drawing/screen_metrics.h"
 #include "map/open_map.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::map::testing {
 
@@ -16,7 +16,7 @@ RenderTest::RenderTest() : transform_(1) {
     transform_.set_page_size(k_page_width, k_page_height);
     transform_.set_zoom(6);
     transform_.set_centre(k_centre_x, k_centre_y);
-    transform_.update_anchor();
+    transform_.update_anchor(false);
 }
 
 RenderTest::~RenderTest() {

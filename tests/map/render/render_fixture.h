@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/drawing/drawing_objects.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_file.h"
 #include "map/render/label_collector.h"
@@ -20,6 +19,7 @@
 #include "map/writer/map_writer.h"
 #include "platform/draw/recording_draw_context.h"
 #include "support/temp_folder.h"
+#include "ui/drawing/drawing_objects.h"
 
 namespace tarvo::map::testing {
 

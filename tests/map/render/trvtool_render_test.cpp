@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,9 +19,10 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun run(const std::string& arguments) {
-    const std::string command = std::string("QT_QPA_PLATFORM=offscreen " TARVO_TRVTOOL " render ") +
-                                arguments + " 2>/dev/null";
+ToolRun run(const std::string& arguments, const std::string& environment = {}) {
+    const std::string command =
+        environment + std::string(" QT_QPA_PLATFORM=offscreen " TARVO_TRVTOOL " render ") +
+        arguments + " 2>/dev/null";
     ToolRun r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -98,6 +100,17 @@ TEST(TrvtoolRender, RefusesBadArgumentsAndReportsDamage) {
     const ToolRun r = run(cut + " --center 55.7613,37.6387 --zoom 3 -o " + out);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("\"ok\":false"), std::string::npos) << r.out;
+}
+
+// A render is a plain computation over the map: the tool reads and writes
+// none of the settings, so it runs beside the program without a home of its
+// own.
+TEST(TrvtoolRender, LeavesTheSettingsAlone) {
+    tarvo::test::TempFolder home;
+    const ToolRun r = run(k_map + " --center 55.7613,37.6387 --zoom 5 -o " + home.file("map.png"),
+                          "TARVO_HOME=" + home.path().string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(home.file("registry.db")));
 }
 
 }  // namespace

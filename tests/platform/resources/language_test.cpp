@@ -3,7 +3,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "platform/resources/container_writer.h"
 #include "platform/resources/language.h"
 #include "platform/resources/lookup.h"
@@ -230,18 +229,14 @@ namespace {
 // The only test that runs the start-up choice, which happens once a process.
 // The English file lies beside this test program, as it does beside the
 // program itself.
-TEST(SelectLanguage, SettingChoosesTheLanguageOnceForTheRun) {
-    test::TempHome home;
-    settings::set_dword(u"Language", 0x00010409);  // only the low 16 bits count
-    select_language();
+TEST(SelectLanguage, TheFirstChoiceHoldsForTheRun) {
+    select_language(0x0409);
     EXPECT_EQ(load_string(2144), u"Tarvo GIS (Vaza)");
     EXPECT_EQ(language_modules().primary().language, 0x0409);
 
-    settings::set_dword(u"Language", 1049);
-    select_language();
+    select_language(1049);
     EXPECT_EQ(load_string(2144), u"Tarvo GIS (Vaza)");
     use_language_modules(LanguageModules::builtin());
-    settings::close_settings();
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // What the parts of the map page share: the settings read on each use and
 // the rounding of the system.
 
-#include "app/settings/settings.h"
-#include "map/numeric.h"
 #include "nav/units.h"
+#include "settings/settings.h"
+#include "util/numeric.h"
 
 namespace tarvo::map::detail {
 
@@ -17,8 +17,13 @@ inline bool show_map_gauges() {
     return settings::get_bool(u"ShowMapGauges", true);
 }
 
+// "RotateMap": the map turns with the course, its anchor lower on the page.
+inline bool course_up() {
+    return settings::get_bool(u"RotateMap", false);
+}
+
 inline int round_half_up(float v) {
-    return floor_to_int(v + 0.5f);
+    return util::floor_to_int(v + 0.5f);
 }
 
 // "OptionDistanceUnit" as the options page last set it.
