@@ -59,7 +59,7 @@ class JsonLine {
     void raw(const char* key, const std::string& value) {
         text_ += std::string(",\"") + key + "\":" + value;
     }
-    void print() const { std::printf("%s}\n", text_.c_str()); }
+    void print(std::FILE* out) const { std::fprintf(out, "%s}\n", text_.c_str()); }
 
   private:
     std::string text_;
@@ -78,6 +78,8 @@ std::string iso_time(double ole_date) {
 
 class JsonTarget final : public gps::NmeaTarget {
   public:
+    explicit JsonTarget(std::FILE* out) : out_(out) {}
+
     void commitFix(const gps::GpsFix& fix) override {
         using namespace gps;
         if (done()) {
@@ -129,13 +131,13 @@ class JsonTarget final : public gps::NmeaTarget {
         if (fix.has(DgpsStation)) {
             line.integer("dgpsStation", fix.dgpsStation);
         }
-        line.print();
+        line.print(out_);
     }
 
     void setLivePosition(float, float, float) override {}
 
     // Where the program would ask whether to read every satellite system.
-    void otherTalkersOnly() override { JsonLine("otherTalkersOnly").print(); }
+    void otherTalkersOnly() override { JsonLine("otherTalkersOnly").print(out_); }
 
     // Kept as the GPS state keeps them: the announced count, entries not
     // received reading as zeros, surplus ones dropped.
@@ -168,7 +170,7 @@ class JsonTarget final : public gps::NmeaTarget {
                     ",\"snr\":" + std::to_string(s.snr) + "}";
         }
         line.raw("satellites", list + "]");
-        line.print();
+        line.print(out_);
     }
 
     bool done() const { return limit && fixes >= *limit; }
@@ -178,25 +180,26 @@ class JsonTarget final : public gps::NmeaTarget {
     std::optional<long long> limit;
 
   private:
+    std::FILE* out_;
     std::vector<gps::SatelliteInfo> satellites_;
     std::size_t fill_ = 0;
 };
 
-void print_summary(const JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
-                   long long failures) {
+void print_summary(std::FILE* out, const JsonTarget& target, std::size_t bytes,
+                   std::uint32_t errors_before, long long failures) {
     JsonLine summary("summary");
     summary.integer("bytes", static_cast<long long>(bytes));
     summary.integer("fixes", target.fixes);
     summary.integer("satelliteSets", target.satellite_sets);
     summary.integer("checksumErrors", gps::checksumErrors.load() - errors_before);
     summary.integer("failures", failures);
-    summary.print();
+    summary.print(out);
 }
 
 // Live from gpsd, against the real clock: fixes as the receiver sends them,
 // until enough have come, the connection ends, or 5 s pass without data.
 int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& options) {
-    JsonTarget target;
+    JsonTarget target(stdout);
     target.limit = options.fixes;
     const std::unique_ptr<platform::GpsdStream> stream = platform::GpsdStream::open(address);
     const std::atomic<bool> talkers{options.all_talkers};
@@ -219,7 +222,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             if (got == 0) {
                 std::fprintf(stderr, "tarvo-nmea: %s: no NMEA for %u s\n", address.text().c_str(),
                              gps::NmeaParser::k_silence_limit_ms / 1000);
-                print_summary(target, bytes, errors_before, failures);
+                print_summary(stdout, target, bytes, errors_before, failures);
                 return 1;
             }
             ++failures;
@@ -230,7 +233,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             platform::sleep_ms(20);
         }
     }
-    print_summary(target, bytes, errors_before, failures);
+    print_summary(stdout, target, bytes, errors_before, failures);
     return 0;
 }
 
@@ -251,7 +254,13 @@ int run_parse(const std::string& source, const ParseOptions& options) {
         std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
         return 1;
     }
-    JsonTarget target;
+    parse_log(content, options, stdout);
+    return 0;
+}
+
+void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out) {
+    virtual_micros = 0;
+    JsonTarget target(out);
     target.limit = options.fixes;
     const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
@@ -274,8 +283,7 @@ int run_parse(const std::string& source, const ParseOptions& options) {
             parser->reset();
         }
     }
-    print_summary(target, bytes, errors_before, failures);
-    return 0;
+    print_summary(out, target, bytes, errors_before, failures);
 }
 
 }  // namespace tarvo::nmea_tool
