@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/iso_time.h"
+#include "common/json_writer.h"
 #include "gps/gps_fix.h"
 #include "gps/gps_state.h"
 #include "gps/nmea_parser.h"
@@ -36,46 +38,6 @@ void advance_clock(std::size_t bytes) {
     virtual_micros += static_cast<std::uint64_t>(bytes) * 10u * 1000000u / k_line_baud;
 }
 
-class JsonLine {
-  public:
-    explicit JsonLine(const char* type) { text_ = std::string("{\"type\":\"") + type + "\""; }
-
-    void number(const char* key, double value, const char* format = "%.9g") {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, format, value);
-        raw(key, buffer);
-    }
-    void integer(const char* key, long long value) { raw(key, std::to_string(value)); }
-    void text(const char* key, const std::string& value) {
-        std::string quoted = "\"";
-        for (const char c : value) {
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-            }
-            quoted += c;
-        }
-        raw(key, quoted + "\"");
-    }
-    void raw(const char* key, const std::string& value) {
-        text_ += std::string(",\"") + key + "\":" + value;
-    }
-    void print(std::FILE* out) const { std::fprintf(out, "%s}\n", text_.c_str()); }
-
-  private:
-    std::string text_;
-};
-
-std::string iso_time(double ole_date) {
-    const std::optional<platform::SystemTime> t = platform::variant_to_system_time(ole_date);
-    if (!t) {
-        return {};
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", t->year, t->month,
-                  t->day, t->hour, t->minute, t->second, t->milliseconds);
-    return buffer;
-}
-
 class JsonTarget final : public gps::NmeaTarget {
   public:
     explicit JsonTarget(std::FILE* out) : out_(out) {}
@@ -86,16 +48,15 @@ class JsonTarget final : public gps::NmeaTarget {
             return;  // the epoch the last fix closed, or a later one
         }
         ++fixes;
-        JsonLine line("fix");
-        line.integer("startTick", fix.startTick);
-        line.integer("flags", fix.flags);
+        tools::JsonWriter& line = begin_line("fix");
+        line.field("startTick", fix.startTick).field("flags", fix.flags);
         if (fix.has(Time)) {
-            line.text("time", iso_time(fix.time));
-            line.number("oleTime", fix.time, "%.10f");
+            line.field("time", tools::iso_utc(fix.time))
+                .field("oleTime", tools::Fixed{fix.time, 10});
         }
         if (fix.has(Position)) {
-            line.number("latitude", fix.latitude);
-            line.number("longitude", fix.longitude);
+            line.field("latitude", tools::Significant{fix.latitude, 9})
+                .field("longitude", tools::Significant{fix.longitude, 9});
         }
         const struct {
             std::uint32_t flag;
@@ -118,26 +79,29 @@ class JsonTarget final : public gps::NmeaTarget {
         };
         for (const auto& f : floats) {
             if (fix.has(f.flag)) {
-                line.number(f.key, f.value);
+                line.field(f.key, tools::Significant{f.value, 9});
             }
         }
         if (fix.has(SatellitesUsed)) {
-            line.integer("satellitesUsed", fix.satellitesUsed);
+            line.field("satellitesUsed", fix.satellitesUsed);
         }
         if (fix.has(FixType)) {
-            line.integer("fixType", fix.fixType);
-            line.text("fixTypeName", platform::to_utf8(fixTypeName(fix.fixType)));
+            line.field("fixType", fix.fixType)
+                .field("fixTypeName", platform::to_utf8(fixTypeName(fix.fixType)));
         }
         if (fix.has(DgpsStation)) {
-            line.integer("dgpsStation", fix.dgpsStation);
+            line.field("dgpsStation", fix.dgpsStation);
         }
-        line.print(out_);
+        end_line();
     }
 
     void setLivePosition(float, float, float) override {}
 
     // Where the program would ask whether to read every satellite system.
-    void otherTalkersOnly() override { JsonLine("otherTalkersOnly").print(out_); }
+    void otherTalkersOnly() override {
+        begin_line("otherTalkersOnly");
+        end_line();
+    }
 
     // Kept as the GPS state keeps them: the announced count, entries not
     // received reading as zeros, surplus ones dropped.
@@ -157,20 +121,28 @@ class JsonTarget final : public gps::NmeaTarget {
             return;
         }
         ++satellite_sets;
-        JsonLine line("satellites");
-        line.integer("count", static_cast<long long>(satellites_.size()));
-        std::string list = "[";
+        tools::JsonWriter& line = begin_line("satellites");
+        line.field("count", satellites_.size()).key("satellites").begin_array();
         for (const gps::SatelliteInfo& s : satellites_) {
-            if (list.size() > 1) {
-                list += ",";
-            }
-            list += "{\"number\":" + std::to_string(s.number) +
-                    ",\"elevation\":" + std::to_string(s.elevation) +
-                    ",\"azimuth\":" + std::to_string(s.azimuth) +
-                    ",\"snr\":" + std::to_string(s.snr) + "}";
+            line.begin_object()
+                .field("number", s.number)
+                .field("elevation", s.elevation)
+                .field("azimuth", s.azimuth)
+                .field("snr", s.snr)
+                .end_object();
         }
-        line.raw("satellites", list + "]");
-        line.print(out_);
+        line.end_array();
+        end_line();
+    }
+
+    // An object of the given type, ended and written by end_line().
+    tools::JsonWriter& begin_line(const char* type) {
+        return json_.begin_object().field("type", type);
+    }
+    void end_line() {
+        json_.end_object().end_line();
+        std::fwrite(json_.text().data(), 1, json_.text().size(), out_);
+        json_.clear();
     }
 
     bool done() const { return limit && fixes >= *limit; }
@@ -181,19 +153,21 @@ class JsonTarget final : public gps::NmeaTarget {
 
   private:
     std::FILE* out_;
+    // One line at a time, its room kept from line to line.
+    tools::JsonWriter json_;
     std::vector<gps::SatelliteInfo> satellites_;
     std::size_t fill_ = 0;
 };
 
-void print_summary(std::FILE* out, const JsonTarget& target, std::size_t bytes,
-                   std::uint32_t errors_before, long long failures) {
-    JsonLine summary("summary");
-    summary.integer("bytes", static_cast<long long>(bytes));
-    summary.integer("fixes", target.fixes);
-    summary.integer("satelliteSets", target.satellite_sets);
-    summary.integer("checksumErrors", gps::checksumErrors.load() - errors_before);
-    summary.integer("failures", failures);
-    summary.print(out);
+void print_summary(JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
+                   long long failures) {
+    target.begin_line("summary")
+        .field("bytes", bytes)
+        .field("fixes", target.fixes)
+        .field("satelliteSets", target.satellite_sets)
+        .field("checksumErrors", gps::checksumErrors.load() - errors_before)
+        .field("failures", failures);
+    target.end_line();
 }
 
 // Live from gpsd, against the real clock: fixes as the receiver sends them,
@@ -222,7 +196,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             if (got == 0) {
                 std::fprintf(stderr, "tarvo-nmea: %s: no NMEA for %u s\n", address.text().c_str(),
                              gps::NmeaParser::k_silence_limit_ms / 1000);
-                print_summary(stdout, target, bytes, errors_before, failures);
+                print_summary(target, bytes, errors_before, failures);
                 return 1;
             }
             ++failures;
@@ -233,7 +207,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             platform::sleep_ms(20);
         }
     }
-    print_summary(stdout, target, bytes, errors_before, failures);
+    print_summary(target, bytes, errors_before, failures);
     return 0;
 }
 
@@ -283,7 +257,7 @@ void parse_log(std::string_view content, const ParseOptions& options, std::FILE*
             parser->reset();
         }
     }
-    print_summary(out, target, bytes, errors_before, failures);
+    print_summary(target, bytes, errors_before, failures);
 }
 
 }  // namespace tarvo::nmea_tool
