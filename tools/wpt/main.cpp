@@ -19,10 +19,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/iso_time.h"
+#include "common/json_writer.h"
 #include "exchange/waypoint_exchange.h"
-#include "json_line.h"
 #include "nav/waypoint_store.h"
-#include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "platform/format.h"
@@ -43,51 +43,46 @@ double exact_degrees(nav::WaypointUnits units) {
     return units * (360.0 / 4294967296.0);
 }
 
-std::string iso_utc(double date) {
-    const std::optional<platform::SystemTime> t = platform::variant_to_system_time(date);
-    if (!t) {
-        return {};
-    }
-    char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t->year},
-                  unsigned{t->month}, unsigned{t->day}, unsigned{t->hour}, unsigned{t->minute},
-                  unsigned{t->second}, unsigned{t->milliseconds});
-    return buffer;
-}
-
-std::string waypoint_json(const nav::Waypoint& w) {
-    JsonLine line;
-    line.text("name", w.name)
-        .text("description", w.description)
-        .text("text3", w.text3)
-        .text("text4", w.text4)
-        .real("latitude_deg", exact_degrees(w.latitude))
-        .real("longitude_deg", exact_degrees(w.longitude))
-        .integer("latitude", w.latitude)
-        .integer("longitude", w.longitude)
-        .real("created", w.created);
-    const std::string created = w.created == 0.0 ? std::string() : iso_utc(w.created);
+// One line of `tarvo-wpt list`.
+void write_waypoint(tools::JsonWriter& json, const nav::Waypoint& w) {
+    using platform::to_utf8;
+    using tools::Shortest;
+    json.begin_object()
+        .field("name", to_utf8(w.name))
+        .field("description", to_utf8(w.description))
+        .field("text3", to_utf8(w.text3))
+        .field("text4", to_utf8(w.text4))
+        .field("latitude_deg", Shortest(exact_degrees(w.latitude)))
+        .field("longitude_deg", Shortest(exact_degrees(w.longitude)))
+        .field("latitude", w.latitude)
+        .field("longitude", w.longitude)
+        .field("created", Shortest(w.created));
+    const std::string created = w.created == 0.0 ? std::string() : tools::iso_utc(w.created);
     if (created.empty()) {
-        line.null("created_utc");
+        json.null_field("created_utc");
     } else {
-        line.text("created_utc", created);
+        json.field("created_utc", created);
     }
-    line.real("altitude", w.altitude)
-        .real("proximity", w.proximity)
-        .integer("symbol", w.symbol)
-        .integer("displayMode", w.displayMode)
-        .integer("colour", w.colour)
-        .real("depth", w.depth)
-        .boolean("has_depth", w.has_depth())
-        .real("temperature", w.temperature)
-        .boolean("has_temperature", w.has_temperature())
-        .integer("flags", w.flags)
-        .boolean("deleted", w.deleted());
-    const std::string reserved =
-        "[" + std::to_string(w.reserved1[0]) + "," + std::to_string(w.reserved1[1]) + "," +
-        std::to_string(w.reserved1[2]) + "," + std::to_string(w.reserved2) + "]";
-    line.raw("reserved", reserved);
-    return line.str();
+    json.field("altitude", Shortest(w.altitude))
+        .field("proximity", Shortest(w.proximity))
+        .field("symbol", w.symbol)
+        .field("displayMode", w.displayMode)
+        .field("colour", w.colour)
+        .field("depth", Shortest(w.depth))
+        .field("has_depth", w.has_depth())
+        .field("temperature", Shortest(w.temperature))
+        .field("has_temperature", w.has_temperature())
+        .field("flags", w.flags)
+        .field("deleted", w.deleted())
+        .key("reserved")
+        .begin_array()
+        .value(w.reserved1[0])
+        .value(w.reserved1[1])
+        .value(w.reserved1[2])
+        .value(w.reserved2)
+        .end_array()
+        .end_object()
+        .end_line();
 }
 
 // Loads the store; nothing when it can be used, else the exit code (the
@@ -132,8 +127,11 @@ int list(int argc, char** argv) {
     if (const std::optional<int> failed = load_store(store, argc == 1, Missing::refused)) {
         return *failed;
     }
+    tools::JsonWriter json;
     for (const nav::Waypoint& w : store.all()) {
-        std::puts(waypoint_json(w).c_str());
+        write_waypoint(json, w);
+        std::fwrite(json.text().data(), 1, json.text().size(), stdout);
+        json.clear();
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
