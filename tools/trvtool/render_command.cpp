@@ -13,6 +13,7 @@
 
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
+#include "common/json_writer.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -22,7 +23,6 @@
 #include "platform/draw/font_faces.h"
 #include "platform/faults/fault_guard.h"
 #include "platform/text.h"
-#include "trvtool/json_writer.h"
 
 namespace tarvo::trvtool {
 
@@ -201,16 +201,18 @@ int render_command(int argc, char** argv) {
         std::fprintf(stderr, "trvtool: cannot write %s\n", o.out.c_str());
         return 1;
     }
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "{\"ok\":%s,\"median_ms\":%.3f,\"repeat\":%d,\"width\":%d,\"height\":%d,",
-                  outcome == map::RenderOutcome::faulted ? "false" : "true", median, o.repeat,
-                  o.width, o.height);
-    std::string out = figures;
-    out += "\"zoom\":" + std::to_string(o.zoom) + ",\"output\":";
-    append_json_string(out, o.out);
-    out += "}\n";
-    std::fputs(out.c_str(), stdout);
+    tools::JsonWriter json;
+    json.begin_object()
+        .field("ok", outcome != map::RenderOutcome::faulted)
+        .field("median_ms", tools::Fixed{median, 3})
+        .field("repeat", o.repeat)
+        .field("width", o.width)
+        .field("height", o.height)
+        .field("zoom", o.zoom)
+        .field("output", o.out)
+        .end_object()
+        .end_line();
+    std::fwrite(json.text().data(), 1, json.text().size(), stdout);
     return outcome == map::RenderOutcome::faulted ? 1 : 0;
 }
 
