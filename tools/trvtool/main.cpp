@@ -6,14 +6,17 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/json_writer.h"
+#include "common/option_table.h"
 #include "map/label.h"
 #include "map/map_units.h"
 #include "map/object_walk.h"
@@ -196,19 +199,6 @@ int dump(map::TrvMap& trv, long only_level) {
     return damaged ? 1 : 0;
 }
 
-// "LAT,LON" in degrees.
-bool parse_position(const char* text, map::MapPoint& at) {
-    double lat = 0;
-    double lon = 0;
-    char rest = 0;
-    if (std::sscanf(text, "%lf,%lf%c", &lat, &lon, &rest) != 2 || lat < -90 || lat > 90 ||
-        lon < -180 || lon > 180) {
-        return false;
-    }
-    at = {map::degrees_to_map(lon), map::degrees_to_map(lat)};
-    return true;
-}
-
 int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
     std::vector<map::MapPoint> points;
     const auto started = std::chrono::steady_clock::now();
@@ -236,41 +226,85 @@ int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
     return ok ? 0 : 1;
 }
 
+map::MapPoint map_point(tools::LatLon at) {
+    return {map::degrees_to_map(at.longitude), map::degrees_to_map(at.latitude)};
+}
+
+// Runs `inspect` on the map file at `path`, or says why there is none.
+template <class Inspect>
+int with_map(const std::string& path, Inspect&& inspect) {
+    const map::MapFilePtr file = map::open_map_file(platform::from_utf8(path), map::Reporting::off);
+    auto* trv = dynamic_cast<map::TrvMap*>(file.get());
+    if (trv == nullptr) {
+        std::fprintf(stderr, "trvtool: %s is no map file\n", path.c_str());
+        return 1;
+    }
+    return inspect(*trv);
+}
+
+// The commands, each given the arguments after its name.
+using Args = std::span<const std::string_view>;
+
+int info_command(Args args) {
+    std::string path;
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, {}, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path, [](map::TrvMap& trv) { return info(trv); });
+}
+
+int dump_command(Args args) {
+    std::string path;
+    long level = -1;  // every level
+    const tools::Option options[] = {
+        tools::Option::whole("--level", level, 0, LONG_MAX).wants("a level number, 0 or more")};
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, options, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path, [level](map::TrvMap& trv) { return dump(trv, level); });
+}
+
+int route_command(Args args) {
+    std::string path;
+    tools::LatLon from;
+    tools::LatLon to;
+    const tools::Option options[] = {
+        tools::Option::position("--from", from).required(),
+        tools::Option::position("--to", to).required(),
+    };
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, options, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path,
+                    [&](map::TrvMap& trv) { return route(trv, map_point(from), map_point(to)); });
+}
+
+struct Command {
+    std::string_view name;
+    int (*run)(Args args);
+};
+
+constexpr Command k_commands[] = {
+    {"info", info_command},
+    {"dump", dump_command},
+    {"route", route_command},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs(k_usage, stderr);
-        return 2;
+    if (argc >= 2 && std::string_view(argv[1]) == "render") {
+        return tarvo::trvtool::render_command(argc, argv);  // it starts Qt with argv
     }
-    const std::string_view command = argv[1];
-    if (command == "render") {
-        return tarvo::trvtool::render_command(argc, argv);
-    }
-    long only_level = -1;
-    map::MapPoint from;
-    map::MapPoint to;
-    if (command == "route") {
-        if (argc != 7 || std::string_view(argv[3]) != "--from" ||
-            std::string_view(argv[5]) != "--to" || !parse_position(argv[4], from) ||
-            !parse_position(argv[6], to)) {
-            std::fputs(k_usage, stderr);
-            return 2;
+    const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
+    for (const Command& command : k_commands) {
+        if (!args.empty() && args.front() == command.name) {
+            return command.run(Args(args).subspan(1));
         }
-    } else if (command == "dump" && argc == 5 && std::string_view(argv[3]) == "--level") {
-        only_level = std::strtol(argv[4], nullptr, 10);
-    } else if (argc != 3 || (command != "info" && command != "dump")) {
-        std::fputs(k_usage, stderr);
-        return 2;
     }
-    map::MapFilePtr file = map::open_map_file(platform::from_utf8(argv[2]), map::Reporting::off);
-    auto* trv = dynamic_cast<map::TrvMap*>(file.get());
-    if (trv == nullptr) {
-        std::fprintf(stderr, "trvtool: %s is no map file\n", argv[2]);
-        return 1;
-    }
-    if (command == "route") {
-        return route(*trv, from, to);
-    }
-    return command == "info" ? info(*trv) : dump(*trv, only_level);
+    std::fputs(k_usage, stderr);
+    return tools::k_bad_usage;
 }

@@ -14,6 +14,7 @@
 #include "app/ui/drawing/drawing_objects.h"
 #include "app/ui/drawing/screen_metrics.h"
 #include "common/json_writer.h"
+#include "common/option_table.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -37,9 +38,7 @@ constexpr const char* k_render_usage =
 struct RenderOptions {
     std::string map;
     std::string out;
-    double lat = 0;
-    double lon = 0;
-    bool has_centre = false;
+    tools::LatLon centre;
     int zoom = -1;
     int width = 240;
     int height = 320;
@@ -49,58 +48,53 @@ struct RenderOptions {
     int repeat = 1;
 };
 
-bool parse_int(const char* text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high) {
+// "WxH", each side from 1 to 8192 pixels.
+bool read_size(std::string_view text, RenderOptions& o) {
+    const std::size_t x = text.find('x');
+    long long width = 0;
+    long long height = 0;
+    if (x == std::string_view::npos || !tools::Option::read_whole(text.substr(0, x), width) ||
+        !tools::Option::read_whole(text.substr(x + 1), height) || width < 1 || height < 1 ||
+        width > 8192 || height > 8192) {
         return false;
     }
-    value = static_cast<int>(v);
+    o.width = static_cast<int>(width);
+    o.height = static_cast<int>(height);
+    return true;
+}
+
+bool read_dpi(std::string_view text, RenderOptions& o) {
+    long long dpi = 0;
+    if (!tools::Option::read_whole(text, dpi) || (dpi != 96 && dpi != 192)) {
+        return false;
+    }
+    o.scale = static_cast<int>(dpi / 96);
     return true;
 }
 
 bool parse_options(int argc, char** argv, RenderOptions& o) {
-    if (argc < 3) {
+    const tools::Option options[] = {
+        tools::Option::position("--center", o.centre).required(),
+        tools::Option::whole("--zoom", o.zoom, 0, map::k_zoom_step_count - 1).required(),
+        tools::Option::custom("--size", "WIDTHxHEIGHT in pixels, each from 1 to 8192",
+                              [&o](std::string_view v) { return read_size(v, o); }),
+        tools::Option::custom("--dpi", "96 or 192",
+                              [&o](std::string_view v) { return read_dpi(v, o); }),
+        tools::Option::whole("--angle", o.angle, -360, 360),
+        tools::Option::whole("--detail", o.detail, -26, 26),
+        tools::Option::whole("--repeat", o.repeat, 1, 10000),
+        tools::Option::text("-o", o.out).required(),
+    };
+    const tools::Argument arguments[] = {{"MAP", o.map}};
+    const tools::CommandLine line{"trvtool", k_render_usage, options, arguments};
+    if (!line.read(tools::arguments_from(argc, argv, 2))) {
         return false;
     }
-    o.map = argv[2];
-    for (int i = 3; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (i + 1 >= argc) {
-            return false;
-        }
-        const char* value = argv[++i];
-        char rest = 0;
-        bool ok = true;
-        if (flag == "--center") {
-            ok = std::sscanf(value, "%lf,%lf%c", &o.lat, &o.lon, &rest) == 2 && o.lat >= -90 &&
-                 o.lat <= 90 && o.lon >= -180 && o.lon <= 180;
-            o.has_centre = true;
-        } else if (flag == "--zoom") {
-            ok = parse_int(value, 0, map::k_zoom_step_count - 1, o.zoom);
-        } else if (flag == "--size") {
-            ok = std::sscanf(value, "%dx%d%c", &o.width, &o.height, &rest) == 2 && o.width > 0 &&
-                 o.height > 0 && o.width <= 8192 && o.height <= 8192;
-        } else if (flag == "--dpi") {
-            int dpi = 0;
-            ok = parse_int(value, 96, 192, dpi) && (dpi == 96 || dpi == 192);
-            o.scale = dpi / 96;
-        } else if (flag == "--angle") {
-            ok = parse_int(value, -360, 360, o.angle);
-        } else if (flag == "--detail") {
-            ok = parse_int(value, -26, 26, o.detail);
-        } else if (flag == "--repeat") {
-            ok = parse_int(value, 1, 10000, o.repeat);
-        } else if (flag == "-o") {
-            o.out = value;
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            return false;
-        }
+    if (o.out.empty()) {
+        std::fputs(k_render_usage, stderr);
+        return false;
     }
-    return o.has_centre && o.zoom >= 0 && !o.out.empty();
+    return true;
 }
 
 // The view writes its centre, zoom and angle into the settings as the map
@@ -136,8 +130,7 @@ class PrivateHome {
 int render_command(int argc, char** argv) {
     RenderOptions o;
     if (!parse_options(argc, argv, o)) {
-        std::fputs(k_render_usage, stderr);
-        return 2;
+        return tools::k_bad_usage;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -163,7 +156,8 @@ int render_command(int argc, char** argv) {
     transform.set_page_size(o.width, o.height);
     transform.set_zoom(o.zoom);
     transform.set_angle(o.angle);
-    transform.set_centre(map::degrees_to_map(o.lon), map::degrees_to_map(o.lat));
+    transform.set_centre(map::degrees_to_map(o.centre.longitude),
+                         map::degrees_to_map(o.centre.latitude));
 
     map::MapDrawingObjects styles(ui::drawing_objects(), o.scale, o.scale);
     map::MapImage image;
