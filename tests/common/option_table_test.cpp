@@ -176,7 +176,9 @@ TEST(OptionTable, MessagesSayWhatIsWrong) {
         {{"m.trv", "--fixes", "0"}, "tool: --fixes wants a count of 1 or more, not \"0\""},
         {{"m.trv", "--tile-deg", "100"},
          "tool: --tile-deg wants a number from 0.001 to 90, not \"100\""},
-        {{"m.trv", "--from", "x"}, "tool: --from wants LAT,LON in degrees, not \"x\""},
+        {{"m.trv", "--from", "x"},
+         "tool: --from wants LAT,LON in degrees, latitude -90 to 90, longitude -180 to 180, not "
+         "\"x\""},
         {{"m.trv", "--zoom"}, "tool: --zoom wants a whole number from 0 to 17"},
         {{"m.trv", "--zom"}, "tool: unknown option --zom"},
         {{}, "tool: MAP is missing"},

@@ -61,14 +61,14 @@ Option Option::flag(std::string_view name, bool& into) {
 }
 
 Option Option::text(std::string_view name, std::string& into) {
-    return Option(name, "a text", [&into](std::string_view value) {
+    return Option(name, "a value", [&into](std::string_view value) {
         into = value;
         return true;
     });
 }
 
 Option Option::text(std::string_view name, std::optional<std::string>& into) {
-    return Option(name, "a text", [&into](std::string_view value) {
+    return Option(name, "a value", [&into](std::string_view value) {
         into = std::string(value);
         return true;
     });
@@ -99,18 +99,20 @@ Option Option::number(std::string_view name, std::optional<double>& into, double
 }
 
 Option Option::position(std::string_view name, LatLon& into) {
-    return Option(name, "LAT,LON in degrees", [&into](std::string_view value) {
-        const std::size_t comma = value.find(',');
-        LatLon at;
-        // Blanks may follow the comma, as "55.75, 37.62" in quotes.
-        if (comma == std::string_view::npos || !read_number(value.substr(0, comma), at.latitude) ||
-            !read_number(value.substr(comma + 1), at.longitude) || std::fabs(at.latitude) > 90 ||
-            std::fabs(at.longitude) > 180) {
-            return false;
-        }
-        into = at;
-        return true;
-    });
+    return Option(name, "LAT,LON in degrees, latitude -90 to 90, longitude -180 to 180",
+                  [&into](std::string_view value) {
+                      const std::size_t comma = value.find(',');
+                      LatLon at;
+                      // Blanks may follow the comma, as "55.75, 37.62" in quotes.
+                      if (comma == std::string_view::npos ||
+                          !read_number(value.substr(0, comma), at.latitude) ||
+                          !read_number(value.substr(comma + 1), at.longitude) ||
+                          std::fabs(at.latitude) > 90 || std::fabs(at.longitude) > 180) {
+                          return false;
+                      }
+                      into = at;
+                      return true;
+                  });
 }
 
 Option Option::custom(std::string_view name, std::string_view wants, Reader read) {
