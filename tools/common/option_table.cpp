@@ -74,28 +74,38 @@ Option Option::text(std::string_view name, std::optional<std::string>& into) {
     });
 }
 
-Option Option::number(std::string_view name, double& into, double low, double high) {
-    return Option(name, range_text("a number", low, high),
-                  [&into, low, high](std::string_view value) {
-                      double v = 0;
-                      if (!read_number(value, v) || v < low || v > high) {
+Option Option::whole_into(std::string_view name, long long low, long long high,
+                          std::function<void(long long)> store) {
+    return Option(name, range_text("a whole number", low, high),
+                  [low, high, store = std::move(store)](std::string_view value) {
+                      long long n = 0;
+                      if (!read_whole(value, n) || n < low || n > high) {
                           return false;
                       }
-                      into = v;
+                      store(n);
                       return true;
                   });
 }
 
-Option Option::number(std::string_view name, std::optional<double>& into, double low, double high) {
+Option Option::number_into(std::string_view name, double low, double high,
+                           std::function<void(double)> store) {
     return Option(name, range_text("a number", low, high),
-                  [&into, low, high](std::string_view value) {
+                  [low, high, store = std::move(store)](std::string_view value) {
                       double v = 0;
                       if (!read_number(value, v) || v < low || v > high) {
                           return false;
                       }
-                      into = v;
+                      store(v);
                       return true;
                   });
+}
+
+Option Option::number(std::string_view name, double& into, double low, double high) {
+    return number_into(name, low, high, [&into](double v) { into = v; });
+}
+
+Option Option::number(std::string_view name, std::optional<double>& into, double low, double high) {
+    return number_into(name, low, high, [&into](double v) { into = v; });
 }
 
 Option Option::position(std::string_view name, LatLon& into) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvo::tools {
@@ -43,6 +44,8 @@ class Option {
     // Reads a value into its place; false when the option does not take it.
     using Reader = std::function<bool(std::string_view value)>;
 
+    // `name` is a literal ("--zoom"); `into` outlives the parse.
+
     // Given or not.
     static Option flag(std::string_view name, bool& into);
     // Any text.
@@ -51,28 +54,12 @@ class Option {
     // A whole number from `low` to `high`.
     template <std::integral T>
     static Option whole(std::string_view name, T& into, long long low, long long high) {
-        return Option(name, range_text("a whole number", low, high),
-                      [&into, low, high](std::string_view value) {
-                          long long n = 0;
-                          if (!read_whole(value, n) || n < low || n > high) {
-                              return false;
-                          }
-                          into = static_cast<T>(n);
-                          return true;
-                      });
+        return whole_into(name, low, high, [&into](long long n) { into = static_cast<T>(n); });
     }
     template <std::integral T>
     static Option whole(std::string_view name, std::optional<T>& into, long long low,
                         long long high) {
-        return Option(name, range_text("a whole number", low, high),
-                      [&into, low, high](std::string_view value) {
-                          long long n = 0;
-                          if (!read_whole(value, n) || n < low || n > high) {
-                              return false;
-                          }
-                          into = static_cast<T>(n);
-                          return true;
-                      });
+        return whole_into(name, low, high, [&into](long long n) { into = static_cast<T>(n); });
     }
     // A number from `low` to `high`.
     static Option number(std::string_view name, double& into, double low, double high);
@@ -104,6 +91,11 @@ class Option {
     static std::string range_text(std::string_view noun, double low, double high);
 
   private:
+    static Option whole_into(std::string_view name, long long low, long long high,
+                             std::function<void(long long)> store);
+    static Option number_into(std::string_view name, double low, double high,
+                              std::function<void(double)> store);
+
     Option(std::string_view name, std::string wants, Reader read, bool takes_value = true)
         : name_(name),
           wants_(std::move(wants)),
