@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "common/option_table.h"
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/text.h"
@@ -25,6 +28,8 @@ namespace {
 using tarvo::ui::Dialog;
 using tarvo::ui::DialogProcedure;
 using tarvo::ui::DialogScreen;
+
+constexpr const char* k_usage = "usage: tarvo-dialogshot [--language HEX] -o FOLDER\n";
 
 struct Options {
     std::uint16_t language = tarvo::platform::k_builtin_language;
@@ -89,18 +94,39 @@ QImage render_sheet(int current, const DialogScreen& screen) {
     return picture;
 }
 
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc) {
-            options.output = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--language" && i + 1 < argc) {
-            options.language = static_cast<std::uint16_t>(std::strtoul(argv[++i], nullptr, 16));
-        } else {
-            return false;
-        }
+// A language number in hexadecimal, "0409" or "0x0409".
+bool read_language(std::string_view text, std::uint16_t& language) {
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
     }
-    return !options.output.isEmpty();
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        value > 0xFFFF) {
+        return false;
+    }
+    language = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    std::string output;
+    const tarvo::tools::Option table[] = {
+        tarvo::tools::Option::text("-o", output).required(),
+        tarvo::tools::Option::custom(
+            "--language", "a language number in hexadecimal, such as 0409",
+            [&options](std::string_view v) { return read_language(v, options.language); }),
+    };
+    const tarvo::tools::CommandLine line{"tarvo-dialogshot", k_usage, table};
+    if (!line.read(tarvo::tools::arguments_from(argc, argv, 1))) {
+        return false;
+    }
+    options.output = QString::fromLocal8Bit(output.c_str());
+    if (options.output.isEmpty()) {
+        std::fputs(k_usage, stderr);
+        return false;
+    }
+    return true;
 }
 
 QImage render(std::uint32_t id, const tarvo::platform::resources::DialogTemplate& dialog_template,
@@ -144,9 +170,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tarvo-dialogshot [--language HEX] -o FOLDER\n");
-        return 2;
+    if (!parse(argc, argv, options)) {  // what Qt left of the command line
+        return tarvo::tools::k_bad_usage;
     }
     const std::u16string program_folder = QCoreApplication::applicationDirPath().toStdU16String();
     tarvo::platform::use_language_modules(

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/iso_time.h"
+#include "common/json_writer.h"
 #include "gps/gps_fix.h"
 #include "gps/gps_state.h"
 #include "gps/nmea_parser.h"
@@ -36,64 +38,25 @@ void advance_clock(std::size_t bytes) {
     virtual_micros += static_cast<std::uint64_t>(bytes) * 10u * 1000000u / k_line_baud;
 }
 
-class JsonLine {
-  public:
-    explicit JsonLine(const char* type) { text_ = std::string("{\"type\":\"") + type + "\""; }
-
-    void number(const char* key, double value, const char* format = "%.9g") {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, format, value);
-        raw(key, buffer);
-    }
-    void integer(const char* key, long long value) { raw(key, std::to_string(value)); }
-    void text(const char* key, const std::string& value) {
-        std::string quoted = "\"";
-        for (const char c : value) {
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-            }
-            quoted += c;
-        }
-        raw(key, quoted + "\"");
-    }
-    void raw(const char* key, const std::string& value) {
-        text_ += std::string(",\"") + key + "\":" + value;
-    }
-    void print() const { std::printf("%s}\n", text_.c_str()); }
-
-  private:
-    std::string text_;
-};
-
-std::string iso_time(double ole_date) {
-    const std::optional<platform::SystemTime> t = platform::variant_to_system_time(ole_date);
-    if (!t) {
-        return {};
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", t->year, t->month,
-                  t->day, t->hour, t->minute, t->second, t->milliseconds);
-    return buffer;
-}
-
 class JsonTarget final : public gps::NmeaTarget {
   public:
+    explicit JsonTarget(std::FILE* out) : out_(out) {}
+
     void commitFix(const gps::GpsFix& fix) override {
         using namespace gps;
         if (done()) {
             return;  // the epoch the last fix closed, or a later one
         }
         ++fixes;
-        JsonLine line("fix");
-        line.integer("startTick", fix.startTick);
-        line.integer("flags", fix.flags);
+        tools::JsonWriter& line = begin_line("fix");
+        line.field("startTick", fix.startTick).field("flags", fix.flags);
         if (fix.has(Time)) {
-            line.text("time", iso_time(fix.time));
-            line.number("oleTime", fix.time, "%.10f");
+            line.field("time", tools::iso_utc(fix.time))
+                .field("oleTime", tools::Fixed{fix.time, 10});
         }
         if (fix.has(Position)) {
-            line.number("latitude", fix.latitude);
-            line.number("longitude", fix.longitude);
+            line.field("latitude", tools::Significant{fix.latitude, 9})
+                .field("longitude", tools::Significant{fix.longitude, 9});
         }
         const struct {
             std::uint32_t flag;
@@ -116,26 +79,29 @@ class JsonTarget final : public gps::NmeaTarget {
         };
         for (const auto& f : floats) {
             if (fix.has(f.flag)) {
-                line.number(f.key, f.value);
+                line.field(f.key, tools::Significant{f.value, 9});
             }
         }
         if (fix.has(SatellitesUsed)) {
-            line.integer("satellitesUsed", fix.satellitesUsed);
+            line.field("satellitesUsed", fix.satellitesUsed);
         }
         if (fix.has(FixType)) {
-            line.integer("fixType", fix.fixType);
-            line.text("fixTypeName", platform::to_utf8(fixTypeName(fix.fixType)));
+            line.field("fixType", fix.fixType)
+                .field("fixTypeName", platform::to_utf8(fixTypeName(fix.fixType)));
         }
         if (fix.has(DgpsStation)) {
-            line.integer("dgpsStation", fix.dgpsStation);
+            line.field("dgpsStation", fix.dgpsStation);
         }
-        line.print();
+        end_line();
     }
 
     void setLivePosition(float, float, float) override {}
 
     // Where the program would ask whether to read every satellite system.
-    void otherTalkersOnly() override { JsonLine("otherTalkersOnly").print(); }
+    void otherTalkersOnly() override {
+        begin_line("otherTalkersOnly");
+        end_line();
+    }
 
     // Kept as the GPS state keeps them: the announced count, entries not
     // received reading as zeros, surplus ones dropped.
@@ -155,20 +121,28 @@ class JsonTarget final : public gps::NmeaTarget {
             return;
         }
         ++satellite_sets;
-        JsonLine line("satellites");
-        line.integer("count", static_cast<long long>(satellites_.size()));
-        std::string list = "[";
+        tools::JsonWriter& line = begin_line("satellites");
+        line.field("count", satellites_.size()).key("satellites").begin_array();
         for (const gps::SatelliteInfo& s : satellites_) {
-            if (list.size() > 1) {
-                list += ",";
-            }
-            list += "{\"number\":" + std::to_string(s.number) +
-                    ",\"elevation\":" + std::to_string(s.elevation) +
-                    ",\"azimuth\":" + std::to_string(s.azimuth) +
-                    ",\"snr\":" + std::to_string(s.snr) + "}";
+            line.begin_object()
+                .field("number", s.number)
+                .field("elevation", s.elevation)
+                .field("azimuth", s.azimuth)
+                .field("snr", s.snr)
+                .end_object();
         }
-        line.raw("satellites", list + "]");
-        line.print();
+        line.end_array();
+        end_line();
+    }
+
+    // An object of the given type, ended and written by end_line().
+    tools::JsonWriter& begin_line(const char* type) {
+        return json_.begin_object().field("type", type);
+    }
+    void end_line() {
+        json_.end_object().end_line();
+        std::fwrite(json_.text().data(), 1, json_.text().size(), out_);
+        json_.clear();
     }
 
     bool done() const { return limit && fixes >= *limit; }
@@ -178,25 +152,28 @@ class JsonTarget final : public gps::NmeaTarget {
     std::optional<long long> limit;
 
   private:
+    std::FILE* out_;
+    // One line at a time, its room kept from line to line.
+    tools::JsonWriter json_;
     std::vector<gps::SatelliteInfo> satellites_;
     std::size_t fill_ = 0;
 };
 
-void print_summary(const JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
+void print_summary(JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
                    long long failures) {
-    JsonLine summary("summary");
-    summary.integer("bytes", static_cast<long long>(bytes));
-    summary.integer("fixes", target.fixes);
-    summary.integer("satelliteSets", target.satellite_sets);
-    summary.integer("checksumErrors", gps::checksumErrors.load() - errors_before);
-    summary.integer("failures", failures);
-    summary.print();
+    target.begin_line("summary")
+        .field("bytes", bytes)
+        .field("fixes", target.fixes)
+        .field("satelliteSets", target.satellite_sets)
+        .field("checksumErrors", gps::checksumErrors.load() - errors_before)
+        .field("failures", failures);
+    target.end_line();
 }
 
 // Live from gpsd, against the real clock: fixes as the receiver sends them,
 // until enough have come, the connection ends, or 5 s pass without data.
 int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& options) {
-    JsonTarget target;
+    JsonTarget target(stdout);
     target.limit = options.fixes;
     const std::unique_ptr<platform::GpsdStream> stream = platform::GpsdStream::open(address);
     const std::atomic<bool> talkers{options.all_talkers};
@@ -251,7 +228,13 @@ int run_parse(const std::string& source, const ParseOptions& options) {
         std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
         return 1;
     }
-    JsonTarget target;
+    parse_log(content, options, stdout);
+    return 0;
+}
+
+void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out) {
+    virtual_micros = 0;
+    JsonTarget target(out);
     target.limit = options.fixes;
     const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
@@ -275,7 +258,6 @@ int run_parse(const std::string& source, const ParseOptions& options) {
         }
     }
     print_summary(target, bytes, errors_before, failures);
-    return 0;
 }
 
 }  // namespace tarvo::nmea_tool

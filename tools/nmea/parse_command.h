@@ -5,8 +5,10 @@
 // NMEA stream of a gpsd daemon, printed as JSON lines; --all-talkers reads as
 // the program does with "AcceptAllTalkers" on.
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvo::nmea_tool {
 
@@ -19,5 +21,9 @@ struct ParseOptions {
 
 // `source` is a log file or a gpsd address.
 int run_parse(const std::string& source, const ParseOptions& options = {});
+
+// The JSON lines of a recorded log, `content` being its bytes, as `run_parse`
+// prints them for a log file.
+void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out);
 
 }  // namespace tarvo::nmea_tool

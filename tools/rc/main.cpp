@@ -16,37 +16,43 @@
 #include <string>
 #include <vector>
 
+#include "common/option_table.h"
 #include "platform/resources/container_reader.h"
 #include "platform/resources/container_writer.h"
 #include "rc/script_parser.h"
 
 namespace {
 
+constexpr const char* k_usage =
+    "usage: tarvo-rc SCRIPT.rc [-o OUT.rll] [--cpp OUT.cpp] [--depfile OUT.d]\n"
+    "       tarvo-rc --dump FILE.rll\n";
+
 struct Options {
     std::string script;
     std::optional<std::string> container;
     std::optional<std::string> cpp;
     std::optional<std::string> depfile;
+    std::optional<std::string> dump;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "-o" && has_value) {
-            options.container = argv[++i];
-        } else if (arg == "--cpp" && has_value) {
-            options.cpp = argv[++i];
-        } else if (arg == "--depfile" && has_value) {
-            options.depfile = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-' && options.script.empty()) {
-            options.script = arg;
-        } else {
-            return std::nullopt;
-        }
+    const tarvo::tools::Option table[] = {
+        tarvo::tools::Option::text("-o", options.container),
+        tarvo::tools::Option::text("--cpp", options.cpp),
+        tarvo::tools::Option::text("--depfile", options.depfile),
+        tarvo::tools::Option::text("--dump", options.dump),
+    };
+    const tarvo::tools::Argument arguments[] = {{"SCRIPT.rc", options.script, false}};
+    const tarvo::tools::CommandLine line{"tarvo-rc", k_usage, table, arguments};
+    if (!line.read(tarvo::tools::arguments_from(argc, argv, 1))) {
+        return std::nullopt;
     }
-    if (options.script.empty() || (!options.container && !options.cpp)) {
+    // --dump goes alone; a script makes a container, C++ or both.
+    const bool compiles =
+        !options.script.empty() || options.container || options.cpp || options.depfile;
+    if (options.dump ? compiles : options.script.empty() || (!options.container && !options.cpp)) {
+        std::fputs(k_usage, stderr);
         return std::nullopt;
     }
     return options;
@@ -199,15 +205,12 @@ int dump(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--dump") {
-        return dump(argv[2]);
-    }
     const std::optional<Options> options = parse_options(argc, argv);
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: tarvo-rc SCRIPT.rc [-o OUT.rll] [--cpp OUT.cpp] [--depfile OUT.d]\n"
-                     "       tarvo-rc --dump FILE.rll\n");
-        return 2;
+        return tarvo::tools::k_bad_usage;
+    }
+    if (options->dump) {
+        return dump(*options->dump);
     }
     std::ifstream in(options->script, std::ios::binary);
     if (!in) {

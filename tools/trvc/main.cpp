@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "common/option_table.h"
 #include "platform/text.h"
 #include "trvc/atlas_build.h"
 #include "trvc/map_compiler.h"
@@ -24,68 +26,6 @@ constexpr const char* k_usage =
     "usage: trvc [--name T] [--copyright T] [--date Y-M-D] [--source T] INPUT.osm.pbf -o OUT.trv\n"
     "       trvc --atlas DIR [--tile-deg D] INPUT.osm.pbf\n";
 
-struct Arguments {
-    std::string input;
-    std::string output;
-    std::string atlas;
-    std::string name;
-    std::string copyright = "© OpenStreetMap contributors, ODbL 1.0";
-    std::string source = "OpenStreetMap";
-    std::string date;
-    std::string tile_degrees;
-};
-
-bool parse(int argc, char** argv, Arguments& a) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (arg == "-o") {
-            ok = value(a.output);
-        } else if (arg == "--name") {
-            ok = value(a.name);
-        } else if (arg == "--copyright") {
-            ok = value(a.copyright);
-        } else if (arg == "--date") {
-            ok = value(a.date);
-        } else if (arg == "--source") {
-            ok = value(a.source);
-        } else if (arg == "--atlas") {
-            ok = value(a.atlas);
-        } else if (arg == "--tile-deg") {
-            ok = value(a.tile_degrees);
-        } else if (!arg.empty() && arg[0] == '-') {
-            return false;
-        } else if (a.input.empty()) {
-            a.input = arg;
-        } else {
-            return false;
-        }
-        if (!ok) {
-            return false;
-        }
-    }
-    return !a.input.empty() && (a.atlas.empty() != a.output.empty()) &&
-           (a.tile_degrees.empty() || !a.atlas.empty());
-}
-
-bool parse_tile_degrees(const std::string& text, double& degrees) {
-    if (text.empty()) {
-        degrees = trvc::k_default_tile_degrees;
-        return true;
-    }
-    char* end = nullptr;
-    degrees = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && degrees >= trvc::k_min_tile_degrees &&
-           degrees <= trvc::k_max_tile_degrees;
-}
-
 bool parse_date(const std::string& text, map::writer::MapInfo& info) {
     unsigned year = 0, month = 0, day = 0;
     const int n = std::sscanf(text.c_str(), "%u-%u-%u", &year, &month, &day);
@@ -95,6 +35,54 @@ bool parse_date(const std::string& text, map::writer::MapInfo& info) {
     info.year = static_cast<std::uint16_t>(year);
     info.month = static_cast<std::uint8_t>(month);
     info.day = static_cast<std::uint8_t>(n == 3 ? day : 0);
+    return true;
+}
+
+struct Arguments {
+    std::string input;
+    std::string output;
+    std::string atlas;
+    std::string name;
+    std::string copyright = "© OpenStreetMap contributors, ODbL 1.0";
+    std::string source = "OpenStreetMap";
+    std::optional<map::writer::MapInfo> date;  // its year, month and day
+    std::optional<double> tile_degrees;
+};
+
+bool parse(int argc, char** argv, Arguments& a) {
+    const tools::Option options[] = {
+        tools::Option::text("-o", a.output),
+        tools::Option::text("--name", a.name),
+        tools::Option::text("--copyright", a.copyright),
+        tools::Option::custom("--date", "YEAR-MONTH-DAY",
+                              [&a](std::string_view value) {
+                                  map::writer::MapInfo date;
+                                  if (!parse_date(std::string(value), date)) {
+                                      return false;
+                                  }
+                                  a.date = date;
+                                  return true;
+                              }),
+        tools::Option::text("--source", a.source),
+        tools::Option::text("--atlas", a.atlas),
+        tools::Option::number("--tile-deg", a.tile_degrees, trvc::k_min_tile_degrees,
+                              trvc::k_max_tile_degrees)
+            .wants(tools::Option::range_text("degrees", trvc::k_min_tile_degrees,
+                                             trvc::k_max_tile_degrees)),
+    };
+    const tools::Argument arguments[] = {{"INPUT.osm.pbf", a.input}};
+    if (!tools::CommandLine{"trvc", k_usage, options, arguments}.read(
+            tools::arguments_from(argc, argv, 1))) {
+        return false;
+    }
+    // One map file or one atlas; a tile size only for an atlas.
+    const char* const problem = a.atlas.empty() == a.output.empty() ? "either -o or --atlas"
+                                : a.tile_degrees && a.atlas.empty() ? "--tile-deg with --atlas only"
+                                                                    : nullptr;
+    if (problem != nullptr) {
+        std::fprintf(stderr, "trvc: %s\n%s", problem, k_usage);
+        return false;
+    }
     return true;
 }
 
@@ -167,22 +155,17 @@ int write_atlas(const Arguments& args, trvc::SourceData data, const trvc::Compil
 int main(int argc, char** argv) {
     Arguments args;
     if (!parse(argc, argv, args)) {
-        std::fputs(k_usage, stderr);
-        return 2;
+        return tools::k_bad_usage;
     }
-    double tile_degrees = 0;
-    if (!parse_tile_degrees(args.tile_degrees, tile_degrees)) {
-        std::fprintf(stderr, "trvc: --tile-deg wants degrees from %g to %g, not \"%s\"\n",
-                     trvc::k_min_tile_degrees, trvc::k_max_tile_degrees, args.tile_degrees.c_str());
-        return 2;
-    }
+    const double tile_degrees = args.tile_degrees.value_or(trvc::k_default_tile_degrees);
     trvc::CompileOptions options;
     options.info.title = platform::from_utf8(args.name.empty() ? stem_of(args.input) : args.name);
     options.info.copyright = platform::from_utf8(args.copyright);
     options.info.source = args.source;
-    if (!args.date.empty() && !parse_date(args.date, options.info)) {
-        std::fprintf(stderr, "trvc: --date wants YEAR-MONTH-DAY, not \"%s\"\n", args.date.c_str());
-        return 2;
+    if (args.date) {
+        options.info.year = args.date->year;
+        options.info.month = args.date->month;
+        options.info.day = args.date->day;
     }
 
     Progress progress;

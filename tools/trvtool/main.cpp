@@ -2,13 +2,21 @@
 // JSON; "dump" prints one JSON line per object; "route" prints the road route
 // between two positions.
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/json_writer.h"
+#include "common/option_table.h"
 #include "map/label.h"
 #include "map/map_units.h"
 #include "map/object_walk.h"
@@ -17,7 +25,6 @@
 #include "map/trv_map.h"
 #include "nav/geodesy.h"
 #include "platform/text.h"
-#include "trvtool/json_writer.h"
 #include "trvtool/render_command.h"
 
 namespace {
@@ -35,10 +42,24 @@ constexpr const char* k_usage =
 constexpr const char* k_kind_names[] = {"point", "polyline", "polygon"};
 constexpr ObjectKind k_kinds[] = {ObjectKind::polygon, ObjectKind::polyline, ObjectKind::point};
 
-std::string hex(unsigned value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "\"0x%04X\"", value);
-    return buffer;
+// An object's type as dump has always shown it: "0x%04X".
+std::string type_code(unsigned type) {
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, type, 16).ptr;
+    std::string code = "0x";
+    code.append(std::max<std::ptrdiff_t>(0, 4 - (end - digits)), '0');
+    std::transform(digits, end, std::back_inserter(code),
+                   [](char c) { return static_cast<char>(std::toupper(c)); });
+    return code;
+}
+
+// Degrees as the inspector writes them: seven decimals, about a centimetre.
+tools::Fixed degrees(std::int32_t units) {
+    return {map::map_to_degrees(units), 7};
+}
+
+void print(const tools::JsonWriter& json) {
+    std::fwrite(json.text().data(), 1, json.text().size(), stdout);
 }
 
 struct Counts {
@@ -74,30 +95,33 @@ Counts walk_level(map::TrvMap& trv, const map::MapLevel& level, Each&& each) {
 }
 
 int info(map::TrvMap& trv) {
-    std::string out = "{";
     const map::MapInfo mi = trv.get_info();
-    out += "\"title\":";
-    trvtool::append_json_string(out, platform::to_utf8(mi.title));
-    out += ",\"copyright\":";
-    trvtool::append_json_string(out, platform::to_utf8(mi.copyright));
-    out += ",\"date\":{\"year\":" + std::to_string(mi.year) +
-           ",\"month\":" + std::to_string(mi.month) + ",\"day\":" + std::to_string(mi.day) + "}";
     const map::MapRect b = trv.get_bounds();
-    out += ",\"bounds\":{\"west\":";
-    trvtool::append_degrees(out, map::map_to_degrees(b.west));
-    out += ",\"south\":";
-    trvtool::append_degrees(out, map::map_to_degrees(b.south));
-    out += ",\"east\":";
-    trvtool::append_degrees(out, map::map_to_degrees(b.east));
-    out += ",\"north\":";
-    trvtool::append_degrees(out, map::map_to_degrees(b.north));
-    out += "},\"min_zoom\":" + std::to_string(trv.get_min_zoom()) +
-           ",\"max_zoom\":" + std::to_string(trv.get_max_zoom());
-    out += ",\"source_is_garmin\":" + std::string(trv.source_is_garmin() ? "true" : "false");
-    out += ",\"heights_in_feet\":" + std::string(trv.heights_in_feet() ? "true" : "false");
-    out += ",\"road_nodes\":" + std::to_string(trv.node_count());
-    out += ",\"restrictions\":" + std::to_string(trv.restriction_count());
-    out += ",\"levels\":[";
+    tools::JsonWriter json;
+    json.begin_object()
+        .field("title", platform::to_utf8(mi.title))
+        .field("copyright", platform::to_utf8(mi.copyright))
+        .key("date")
+        .begin_object()
+        .field("year", mi.year)
+        .field("month", mi.month)
+        .field("day", mi.day)
+        .end_object()
+        .key("bounds")
+        .begin_object()
+        .field("west", degrees(b.west))
+        .field("south", degrees(b.south))
+        .field("east", degrees(b.east))
+        .field("north", degrees(b.north))
+        .end_object()
+        .field("min_zoom", trv.get_min_zoom())
+        .field("max_zoom", trv.get_max_zoom())
+        .field("source_is_garmin", trv.source_is_garmin())
+        .field("heights_in_feet", trv.heights_in_feet())
+        .field("road_nodes", trv.node_count())
+        .field("restrictions", trv.restriction_count())
+        .key("levels")
+        .begin_array();
     bool damaged = false;
     for (std::size_t l = 0; l < trv.level_count(); ++l) {
         const auto level = trv.level(l);
@@ -107,21 +131,22 @@ int info(map::TrvMap& trv) {
         }
         const Counts c = walk_level(trv, *level, [](const map::MapObject&) {});
         damaged = damaged || c.damaged;
-        out += l ? "," : "";
-        out += "{\"bits\":" + std::to_string(level->bits) +
-               ",\"subdivisions\":" + std::to_string(c.subdivisions) +
-               ",\"points\":" + std::to_string(c.objects[0]) +
-               ",\"polylines\":" + std::to_string(c.objects[1]) +
-               ",\"polygons\":" + std::to_string(c.objects[2]) + "}";
+        json.begin_object()
+            .field("bits", level->bits)
+            .field("subdivisions", c.subdivisions)
+            .field("points", c.objects[0])
+            .field("polylines", c.objects[1])
+            .field("polygons", c.objects[2])
+            .end_object();
     }
-    out += "],\"damaged\":" + std::string(damaged ? "true" : "false") + "}\n";
-    std::fputs(out.c_str(), stdout);
+    json.end_array().field("damaged", damaged).end_object().end_line();
+    print(json);
     return damaged ? 1 : 0;
 }
 
 int dump(map::TrvMap& trv, long only_level) {
     bool damaged = false;
-    std::string line;
+    tools::JsonWriter json;
     std::u16string text;
     for (std::size_t l = 0; l < trv.level_count(); ++l) {
         if (only_level >= 0 && static_cast<std::size_t>(only_level) != l) {
@@ -133,35 +158,38 @@ int dump(map::TrvMap& trv, long only_level) {
             break;
         }
         const Counts c = walk_level(trv, *level, [&](const map::MapObject& o) {
-            line = "{\"level\":" + std::to_string(l) + ",\"kind\":\"" +
-                   k_kind_names[static_cast<int>(o.kind)] + "\",\"type\":" + hex(o.type);
             text.clear();
-            const map::LabelText lt = map::convert_label(o.kind, o.type, trv.heights_in_feet(),
-                                                         map::LabelOptions{}, o.label, text);
-            line += ",\"label\":";
-            trvtool::append_json_string(line, platform::to_utf8(text));
-            (void)lt;
-            line += ",\"vertices\":[";
-            for (std::size_t i = 0; i < o.vertices.size(); ++i) {
-                line += i ? ",[" : "[";
-                trvtool::append_degrees(line, map::map_to_degrees(o.vertices[i].y));
-                line += ",";
-                trvtool::append_degrees(line, map::map_to_degrees(o.vertices[i].x));
-                line += "]";
+            map::convert_label(o.kind, o.type, trv.heights_in_feet(), map::LabelOptions{}, o.label,
+                               text);
+            json.begin_object()
+                .field("level", l)
+                .field("kind", k_kind_names[static_cast<int>(o.kind)])
+                .field("type", type_code(o.type))
+                .field("label", platform::to_utf8(text))
+                .key("vertices")
+                .begin_array();
+            for (const map::MapPoint& v : o.vertices) {
+                json.begin_array().value(degrees(v.y)).value(degrees(v.x)).end_array();
             }
-            line += "]";
+            json.end_array();
             if (o.road) {
-                line += ",\"road\":{\"one_way\":";
-                line += (o.road_attributes & map::k_road_one_way) ? "true" : "false";
-                line += ",\"nodes\":[";
-                for (std::size_t i = 0; i < o.nodes.size(); ++i) {
-                    line += i ? "," : "";
-                    line += o.nodes[i] == map::k_no_node ? "null" : std::to_string(o.nodes[i]);
+                json.key("road")
+                    .begin_object()
+                    .field("one_way", (o.road_attributes & map::k_road_one_way) != 0)
+                    .key("nodes")
+                    .begin_array();
+                for (const auto node : o.nodes) {
+                    if (node == map::k_no_node) {
+                        json.null();
+                    } else {
+                        json.value(node);
+                    }
                 }
-                line += "]}";
+                json.end_array().end_object();
             }
-            line += "}\n";
-            std::fputs(line.c_str(), stdout);
+            json.end_object().end_line();
+            print(json);
+            json.clear();
         });
         damaged = damaged || c.damaged;
     }
@@ -171,19 +199,6 @@ int dump(map::TrvMap& trv, long only_level) {
     return damaged ? 1 : 0;
 }
 
-// "LAT,LON" in degrees.
-bool parse_position(const char* text, map::MapPoint& at) {
-    double lat = 0;
-    double lon = 0;
-    char rest = 0;
-    if (std::sscanf(text, "%lf,%lf%c", &lat, &lon, &rest) != 2 || lat < -90 || lat > 90 ||
-        lon < -180 || lon > 180) {
-        return false;
-    }
-    at = {map::degrees_to_map(lon), map::degrees_to_map(lat)};
-    return true;
-}
-
 int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
     std::vector<map::MapPoint> points;
     const auto started = std::chrono::steady_clock::now();
@@ -191,64 +206,105 @@ int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
     const std::chrono::duration<double, std::milli> took =
         std::chrono::steady_clock::now() - started;
     double metres = 0;
-    std::string out = "{\"ok\":" + std::string(ok ? "true" : "false") + ",\"points\":[";
+    tools::JsonWriter json;
+    json.begin_object().field("ok", ok).key("points").begin_array();
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const double lat = map::map_to_degrees(points[i].y);
-        const double lon = map::map_to_degrees(points[i].x);
         if (i > 0) {
             metres += nav::geoDistance(static_cast<float>(map::map_to_degrees(points[i - 1].x)),
                                        static_cast<float>(map::map_to_degrees(points[i - 1].y)),
-                                       static_cast<float>(lon), static_cast<float>(lat));
+                                       static_cast<float>(map::map_to_degrees(points[i].x)),
+                                       static_cast<float>(map::map_to_degrees(points[i].y)));
         }
-        out += i ? ",[" : "[";
-        trvtool::append_degrees(out, lat);
-        out += ",";
-        trvtool::append_degrees(out, lon);
-        out += "]";
+        json.begin_array().value(degrees(points[i].y)).value(degrees(points[i].x)).end_array();
     }
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "],\"length\":%.1f,\"milliseconds\":%.3f}\n", metres,
-                  took.count());
-    out += tail;
-    std::fputs(out.c_str(), stdout);
+    json.end_array()
+        .field("length", tools::Fixed{metres, 1})
+        .field("milliseconds", tools::Fixed{took.count(), 3})
+        .end_object()
+        .end_line();
+    print(json);
     return ok ? 0 : 1;
 }
+
+map::MapPoint map_point(tools::LatLon at) {
+    return {map::degrees_to_map(at.longitude), map::degrees_to_map(at.latitude)};
+}
+
+// Runs `inspect` on the map file at `path`, or says why there is none.
+template <class Inspect>
+int with_map(const std::string& path, Inspect&& inspect) {
+    const map::MapFilePtr file = map::open_map_file(platform::from_utf8(path), map::Reporting::off);
+    auto* trv = dynamic_cast<map::TrvMap*>(file.get());
+    if (trv == nullptr) {
+        std::fprintf(stderr, "trvtool: %s is no map file\n", path.c_str());
+        return 1;
+    }
+    return inspect(*trv);
+}
+
+// The commands, each given the arguments after its name.
+using Args = std::span<const std::string_view>;
+
+int info_command(Args args) {
+    std::string path;
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, {}, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path, [](map::TrvMap& trv) { return info(trv); });
+}
+
+int dump_command(Args args) {
+    std::string path;
+    long level = -1;  // every level
+    const tools::Option options[] = {
+        tools::Option::whole("--level", level, 0, LONG_MAX).wants("a level number, 0 or more")};
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, options, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path, [level](map::TrvMap& trv) { return dump(trv, level); });
+}
+
+int route_command(Args args) {
+    std::string path;
+    tools::LatLon from;
+    tools::LatLon to;
+    const tools::Option options[] = {
+        tools::Option::position("--from", from).required(),
+        tools::Option::position("--to", to).required(),
+    };
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, options, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path,
+                    [&](map::TrvMap& trv) { return route(trv, map_point(from), map_point(to)); });
+}
+
+struct Command {
+    std::string_view name;
+    int (*run)(Args args);
+};
+
+constexpr Command k_commands[] = {
+    {"info", info_command},
+    {"dump", dump_command},
+    {"route", route_command},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs(k_usage, stderr);
-        return 2;
+    if (argc >= 2 && std::string_view(argv[1]) == "render") {
+        return tarvo::trvtool::render_command(argc, argv);  // it starts Qt with argv
     }
-    const std::string_view command = argv[1];
-    if (command == "render") {
-        return tarvo::trvtool::render_command(argc, argv);
-    }
-    long only_level = -1;
-    map::MapPoint from;
-    map::MapPoint to;
-    if (command == "route") {
-        if (argc != 7 || std::string_view(argv[3]) != "--from" ||
-            std::string_view(argv[5]) != "--to" || !parse_position(argv[4], from) ||
-            !parse_position(argv[6], to)) {
-            std::fputs(k_usage, stderr);
-            return 2;
+    const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
+    for (const Command& command : k_commands) {
+        if (!args.empty() && args.front() == command.name) {
+            return command.run(Args(args).subspan(1));
         }
-    } else if (command == "dump" && argc == 5 && std::string_view(argv[3]) == "--level") {
-        only_level = std::strtol(argv[4], nullptr, 10);
-    } else if (argc != 3 || (command != "info" && command != "dump")) {
-        std::fputs(k_usage, stderr);
-        return 2;
     }
-    map::MapFilePtr file = map::open_map_file(platform::from_utf8(argv[2]), map::Reporting::off);
-    auto* trv = dynamic_cast<map::TrvMap*>(file.get());
-    if (trv == nullptr) {
-        std::fprintf(stderr, "trvtool: %s is no map file\n", argv[2]);
-        return 1;
-    }
-    if (command == "route") {
-        return route(*trv, from, to);
-    }
-    return command == "info" ? info(*trv) : dump(*trv, only_level);
+    std::fputs(k_usage, stderr);
+    return tools::k_bad_usage;
 }

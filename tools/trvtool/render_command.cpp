@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_writer.h"
+#include "common/option_table.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -19,7 +21,6 @@
 #include "platform/draw/font_faces.h"
 #include "platform/faults/fault_guard.h"
 #include "platform/text.h"
-#include "trvtool/json_writer.h"
 #include "ui/drawing/drawing_objects.h"
 #include "ui/drawing/screen_metrics.h"
 
@@ -36,9 +37,7 @@ constexpr const char* k_render_usage =
 struct RenderOptions {
     std::string map;
     std::string out;
-    double lat = 0;
-    double lon = 0;
-    bool has_centre = false;
+    tools::LatLon centre;
     int zoom = -1;
     int width = 240;
     int height = 320;
@@ -48,58 +47,53 @@ struct RenderOptions {
     int repeat = 1;
 };
 
-bool parse_int(const char* text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high) {
+// "WxH", each side from 1 to 8192 pixels.
+bool read_size(std::string_view text, RenderOptions& o) {
+    const std::size_t x = text.find('x');
+    long long width = 0;
+    long long height = 0;
+    if (x == std::string_view::npos || !tools::Option::read_whole(text.substr(0, x), width) ||
+        !tools::Option::read_whole(text.substr(x + 1), height) || width < 1 || height < 1 ||
+        width > 8192 || height > 8192) {
         return false;
     }
-    value = static_cast<int>(v);
+    o.width = static_cast<int>(width);
+    o.height = static_cast<int>(height);
+    return true;
+}
+
+bool read_dpi(std::string_view text, RenderOptions& o) {
+    long long dpi = 0;
+    if (!tools::Option::read_whole(text, dpi) || (dpi != 96 && dpi != 192)) {
+        return false;
+    }
+    o.scale = static_cast<int>(dpi / 96);
     return true;
 }
 
 bool parse_options(int argc, char** argv, RenderOptions& o) {
-    if (argc < 3) {
+    const tools::Option options[] = {
+        tools::Option::position("--center", o.centre).required(),
+        tools::Option::whole("--zoom", o.zoom, 0, map::k_zoom_step_count - 1).required(),
+        tools::Option::custom("--size", "WIDTHxHEIGHT in pixels, each from 1 to 8192",
+                              [&o](std::string_view v) { return read_size(v, o); }),
+        tools::Option::custom("--dpi", "96 or 192",
+                              [&o](std::string_view v) { return read_dpi(v, o); }),
+        tools::Option::whole("--angle", o.angle, -360, 360),
+        tools::Option::whole("--detail", o.detail, -26, 26),
+        tools::Option::whole("--repeat", o.repeat, 1, 10000),
+        tools::Option::text("-o", o.out).required(),
+    };
+    const tools::Argument arguments[] = {{"MAP", o.map}};
+    const tools::CommandLine line{"trvtool", k_render_usage, options, arguments};
+    if (!line.read(tools::arguments_from(argc, argv, 2))) {
         return false;
     }
-    o.map = argv[2];
-    for (int i = 3; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (i + 1 >= argc) {
-            return false;
-        }
-        const char* value = argv[++i];
-        char rest = 0;
-        bool ok = true;
-        if (flag == "--center") {
-            ok = std::sscanf(value, "%lf,%lf%c", &o.lat, &o.lon, &rest) == 2 && o.lat >= -90 &&
-                 o.lat <= 90 && o.lon >= -180 && o.lon <= 180;
-            o.has_centre = true;
-        } else if (flag == "--zoom") {
-            ok = parse_int(value, 0, map::k_zoom_step_count - 1, o.zoom);
-        } else if (flag == "--size") {
-            ok = std::sscanf(value, "%dx%d%c", &o.width, &o.height, &rest) == 2 && o.width > 0 &&
-                 o.height > 0 && o.width <= 8192 && o.height <= 8192;
-        } else if (flag == "--dpi") {
-            int dpi = 0;
-            ok = parse_int(value, 96, 192, dpi) && (dpi == 96 || dpi == 192);
-            o.scale = dpi / 96;
-        } else if (flag == "--angle") {
-            ok = parse_int(value, -360, 360, o.angle);
-        } else if (flag == "--detail") {
-            ok = parse_int(value, -26, 26, o.detail);
-        } else if (flag == "--repeat") {
-            ok = parse_int(value, 1, 10000, o.repeat);
-        } else if (flag == "-o") {
-            o.out = value;
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            return false;
-        }
+    if (o.out.empty()) {
+        std::fputs(k_render_usage, stderr);
+        return false;
     }
-    return o.has_centre && o.zoom >= 0 && !o.out.empty();
+    return true;
 }
 
 }  // namespace
@@ -107,8 +101,7 @@ bool parse_options(int argc, char** argv, RenderOptions& o) {
 int render_command(int argc, char** argv) {
     RenderOptions o;
     if (!parse_options(argc, argv, o)) {
-        std::fputs(k_render_usage, stderr);
-        return 2;
+        return tools::k_bad_usage;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -133,7 +126,8 @@ int render_command(int argc, char** argv) {
     transform.set_page_size(o.width, o.height);
     transform.set_zoom(o.zoom);
     transform.set_angle(o.angle);
-    transform.set_centre(map::degrees_to_map(o.lon), map::degrees_to_map(o.lat));
+    transform.set_centre(map::degrees_to_map(o.centre.longitude),
+                         map::degrees_to_map(o.centre.latitude));
 
     map::MapDrawingObjects styles(ui::drawing_objects(), o.scale, o.scale);
     map::MapImage image;
@@ -171,16 +165,18 @@ int render_command(int argc, char** argv) {
         std::fprintf(stderr, "trvtool: cannot write %s\n", o.out.c_str());
         return 1;
     }
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "{\"ok\":%s,\"median_ms\":%.3f,\"repeat\":%d,\"width\":%d,\"height\":%d,",
-                  outcome == map::RenderOutcome::faulted ? "false" : "true", median, o.repeat,
-                  o.width, o.height);
-    std::string out = figures;
-    out += "\"zoom\":" + std::to_string(o.zoom) + ",\"output\":";
-    append_json_string(out, o.out);
-    out += "}\n";
-    std::fputs(out.c_str(), stdout);
+    tools::JsonWriter json;
+    json.begin_object()
+        .field("ok", outcome != map::RenderOutcome::faulted)
+        .field("median_ms", tools::Fixed{median, 3})
+        .field("repeat", o.repeat)
+        .field("width", o.width)
+        .field("height", o.height)
+        .field("zoom", o.zoom)
+        .field("output", o.out)
+        .end_object()
+        .end_line();
+    std::fwrite(json.text().data(), 1, json.text().size(), stdout);
     return outcome == map::RenderOutcome::faulted ? 1 : 0;
 }
 

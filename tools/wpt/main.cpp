@@ -16,13 +16,16 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/iso_time.h"
+#include "common/json_writer.h"
+#include "common/option_table.h"
 #include "exchange/waypoint_exchange.h"
-#include "json_line.h"
 #include "nav/waypoint_store.h"
-#include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "platform/format.h"
@@ -43,51 +46,46 @@ double exact_degrees(nav::WaypointUnits units) {
     return units * (360.0 / 4294967296.0);
 }
 
-std::string iso_utc(double date) {
-    const std::optional<platform::SystemTime> t = platform::variant_to_system_time(date);
-    if (!t) {
-        return {};
-    }
-    char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t->year},
-                  unsigned{t->month}, unsigned{t->day}, unsigned{t->hour}, unsigned{t->minute},
-                  unsigned{t->second}, unsigned{t->milliseconds});
-    return buffer;
-}
-
-std::string waypoint_json(const nav::Waypoint& w) {
-    JsonLine line;
-    line.text("name", w.name)
-        .text("description", w.description)
-        .text("text3", w.text3)
-        .text("text4", w.text4)
-        .real("latitude_deg", exact_degrees(w.latitude))
-        .real("longitude_deg", exact_degrees(w.longitude))
-        .integer("latitude", w.latitude)
-        .integer("longitude", w.longitude)
-        .real("created", w.created);
-    const std::string created = w.created == 0.0 ? std::string() : iso_utc(w.created);
+// One line of `tarvo-wpt list`.
+void write_waypoint(tools::JsonWriter& json, const nav::Waypoint& w) {
+    using platform::to_utf8;
+    using tools::Shortest;
+    json.begin_object()
+        .field("name", to_utf8(w.name))
+        .field("description", to_utf8(w.description))
+        .field("text3", to_utf8(w.text3))
+        .field("text4", to_utf8(w.text4))
+        .field("latitude_deg", Shortest(exact_degrees(w.latitude)))
+        .field("longitude_deg", Shortest(exact_degrees(w.longitude)))
+        .field("latitude", w.latitude)
+        .field("longitude", w.longitude)
+        .field("created", Shortest(w.created));
+    const std::string created = w.created == 0.0 ? std::string() : tools::iso_utc(w.created);
     if (created.empty()) {
-        line.null("created_utc");
+        json.null_field("created_utc");
     } else {
-        line.text("created_utc", created);
+        json.field("created_utc", created);
     }
-    line.real("altitude", w.altitude)
-        .real("proximity", w.proximity)
-        .integer("symbol", w.symbol)
-        .integer("displayMode", w.displayMode)
-        .integer("colour", w.colour)
-        .real("depth", w.depth)
-        .boolean("has_depth", w.has_depth())
-        .real("temperature", w.temperature)
-        .boolean("has_temperature", w.has_temperature())
-        .integer("flags", w.flags)
-        .boolean("deleted", w.deleted());
-    const std::string reserved =
-        "[" + std::to_string(w.reserved1[0]) + "," + std::to_string(w.reserved1[1]) + "," +
-        std::to_string(w.reserved1[2]) + "," + std::to_string(w.reserved2) + "]";
-    line.raw("reserved", reserved);
-    return line.str();
+    json.field("altitude", Shortest(w.altitude))
+        .field("proximity", Shortest(w.proximity))
+        .field("symbol", w.symbol)
+        .field("displayMode", w.displayMode)
+        .field("colour", w.colour)
+        .field("depth", Shortest(w.depth))
+        .field("has_depth", w.has_depth())
+        .field("temperature", Shortest(w.temperature))
+        .field("has_temperature", w.has_temperature())
+        .field("flags", w.flags)
+        .field("deleted", w.deleted())
+        .key("reserved")
+        .begin_array()
+        .value(w.reserved1[0])
+        .value(w.reserved1[1])
+        .value(w.reserved1[2])
+        .value(w.reserved2)
+        .end_array()
+        .end_object()
+        .end_line();
 }
 
 // Loads the store; nothing when it can be used, else the exit code (the
@@ -119,42 +117,60 @@ std::optional<int> load_store(nav::WaypointStore& store, bool named, Missing mis
     return 1;
 }
 
-std::u16string store_path(int argc, char** argv, int index) {
-    return argc > index ? platform::from_utf8(argv[index]) : nav::default_waypoints_path();
+using Args = std::span<const std::string_view>;
+
+// The command's FILE (when it has one) and STORE from `args`; false after
+// telling the usage.
+bool read_arguments(Args args, std::string* file, std::string& store) {
+    std::vector<tools::Argument> arguments;
+    if (file != nullptr) {
+        arguments.push_back({"FILE", *file});
+    }
+    arguments.push_back({"STORE", store, false});
+    return tools::CommandLine{"tarvo-wpt", k_usage, {}, arguments}.read(args);
 }
 
-int list(int argc, char** argv) {
-    if (argc > 1) {
-        std::fputs(k_usage, stderr);
-        return 2;
+std::u16string store_path(const std::string& store) {
+    return store.empty() ? nav::default_waypoints_path() : platform::from_utf8(store);
+}
+
+int list(Args args) {
+    std::string named;
+    if (!read_arguments(args, nullptr, named)) {
+        return tools::k_bad_usage;
     }
-    nav::WaypointStore store(store_path(argc, argv, 0));
-    if (const std::optional<int> failed = load_store(store, argc == 1, Missing::refused)) {
+    nav::WaypointStore store(store_path(named));
+    if (const std::optional<int> failed = load_store(store, !named.empty(), Missing::refused)) {
         return *failed;
     }
+    tools::JsonWriter json;
     for (const nav::Waypoint& w : store.all()) {
-        std::puts(waypoint_json(w).c_str());
+        write_waypoint(json, w);
+        std::fwrite(json.text().data(), 1, json.text().size(), stdout);
+        json.clear();
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int import_file(int argc, char** argv) {
-    if (argc < 1 || argc > 2) {
-        std::fputs(k_usage, stderr);
-        return 2;
+int import_file(Args args) {
+    std::string path;
+    std::string named;
+    if (!read_arguments(args, &path, named)) {
+        return tools::k_bad_usage;
     }
-    nav::WaypointStore store(store_path(argc, argv, 1));
-    if (const std::optional<int> failed = load_store(store, argc == 2, Missing::starts_empty)) {
+    nav::WaypointStore store(store_path(named));
+    if (const std::optional<int> failed =
+            load_store(store, !named.empty(), Missing::starts_empty)) {
         return *failed;
     }
-    const platform::FileMapping file = platform::FileMapping::open(platform::from_utf8(argv[0]));
+    const platform::FileMapping file = platform::FileMapping::open(platform::from_utf8(path));
     if (!file.is_open()) {
-        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", argv[0], std::strerror(file.error()));
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
     const exchange::ExchangeFormat* format = exchange::detect_format(file.view());
     if (format == nullptr) {
-        std::fprintf(stderr, "tarvo-wpt: %s: not a MapSource file\n", argv[0]);
+        std::fprintf(stderr, "tarvo-wpt: %s: not a MapSource file\n", path.c_str());
         return 1;
     }
     int count = 0;
@@ -166,12 +182,13 @@ int import_file(int argc, char** argv) {
     return 0;
 }
 
-int export_file(int argc, char** argv) {
-    if (argc < 1 || argc > 2) {
-        std::fputs(k_usage, stderr);
-        return 2;
+int export_file(Args args) {
+    std::string path;
+    std::string named;
+    if (!read_arguments(args, &path, named)) {
+        return tools::k_bad_usage;
     }
-    const std::string_view name(argv[0]);
+    const std::string_view name(path);
     const auto ends_with = [name](std::string_view extension) {
         if (name.size() < extension.size()) {
             return false;
@@ -185,27 +202,32 @@ int export_file(int argc, char** argv) {
         return true;
     };
     const exchange::ExchangeFormat* format = nullptr;
+    std::string extensions;
     for (const exchange::ExchangeFormat& f : exchange::exporters()) {
-        if (ends_with("." + platform::to_utf8(f.extension))) {
+        const std::string extension = "." + platform::to_utf8(f.extension);
+        extensions += (extensions.empty() ? "" : " or ") + extension;
+        if (ends_with(extension)) {
             format = &f;
         }
     }
     if (format == nullptr) {
+        std::fprintf(stderr, "tarvo-wpt: %s: the name ends in no format's extension (%s)\n",
+                     path.c_str(), extensions.c_str());
         std::fputs(k_usage, stderr);
-        return 2;
+        return tools::k_bad_usage;
     }
-    nav::WaypointStore store(store_path(argc, argv, 1));
-    if (const std::optional<int> failed = load_store(store, argc == 2, Missing::refused)) {
+    nav::WaypointStore store(store_path(named));
+    if (const std::optional<int> failed = load_store(store, !named.empty(), Missing::refused)) {
         return *failed;
     }
     platform::File file =
-        platform::File::open(platform::from_utf8(argv[0]), platform::File::Mode::create_always);
+        platform::File::open(platform::from_utf8(path), platform::File::Mode::create_always);
     if (!file.is_open()) {
-        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", argv[0], std::strerror(file.error()));
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
     if (!format->create_writer()->write(store, file)) {
-        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", argv[0], std::strerror(file.error()));
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
     file.close();
@@ -213,8 +235,8 @@ int export_file(int argc, char** argv) {
 }
 
 struct Command {
-    const char* name;
-    int (*run)(int argc, char** argv);  // the arguments after the command
+    std::string_view name;
+    int (*run)(Args args);  // the arguments after the command
 };
 
 constexpr Command k_commands[] = {
@@ -227,13 +249,13 @@ constexpr Command k_commands[] = {
 }  // namespace tarvo::wpt
 
 int main(int argc, char** argv) {
-    if (argc >= 2) {
-        for (const tarvo::wpt::Command& command : tarvo::wpt::k_commands) {
-            if (std::strcmp(argv[1], command.name) == 0) {
-                return command.run(argc - 2, argv + 2);
-            }
+    using namespace tarvo;
+    const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
+    for (const wpt::Command& command : wpt::k_commands) {
+        if (!args.empty() && args.front() == command.name) {
+            return command.run(wpt::Args(args).subspan(1));
         }
     }
-    std::fputs(tarvo::wpt::k_usage, stderr);
-    return 2;
+    std::fputs(wpt::k_usage, stderr);
+    return tools::k_bad_usage;
 }
