@@ -295,9 +295,10 @@ std::size_t MapWriter::object_count() const {
 
 WriteResult MapWriter::write() const {
     WriteResult result;
-    auto fail = [&](std::string why) {
+    auto fail = [&](WriteError why) {
         result.ok = false;
-        result.error = std::move(why);
+        result.error_kind = why;
+        result.error = write_error_text(why);
         result.bytes.clear();
         return result;
     };
@@ -321,7 +322,7 @@ WriteResult MapWriter::write() const {
             std::int64_t hi_x = std::numeric_limits<std::int64_t>::min(), hi_y = hi_x;
             for (const MapObject& object : objects) {
                 if (object.vertices.empty()) {
-                    return fail("an object has no vertices");
+                    return fail(WriteError::object_without_vertices);
                 }
                 Prepared p;
                 p.kind = object.kind;
@@ -345,14 +346,14 @@ WriteResult MapWriter::write() const {
                     p.nodes.resize(p.points.size(), k_no_node);
                     for (std::uint32_t n : p.nodes) {
                         if (n != k_no_node && n >= node_count_) {
-                            return fail("a road vertex names a node beyond the node count");
+                            return fail(WriteError::road_node_beyond_count);
                         }
                     }
                 }
                 if (p.kind != ObjectKind::point) {
                     split_long_steps(p);
                     if (p.points.size() > 65536) {
-                        return fail("an object has more than 65536 vertices");
+                        return fail(WriteError::too_many_vertices);
                     }
                 }
                 for (std::size_t i = 0; i < p.points.size(); ++i) {
@@ -379,18 +380,18 @@ WriteResult MapWriter::write() const {
                 sub.height = hi_y - lo_y;
             }
             if (sub.width > 0xFFFF || sub.height > 0xFFFF) {
-                return fail("a subdivision is wider or taller than 65535 level units");
+                return fail(WriteError::subdivision_too_wide);
             }
             if (sub.x < std::numeric_limits<std::int32_t>::min() ||
                 sub.x > std::numeric_limits<std::int32_t>::max() ||
                 sub.y < std::numeric_limits<std::int32_t>::min() ||
                 sub.y > std::numeric_limits<std::int32_t>::max()) {
-                return fail("a subdivision corner lies outside the coordinate range");
+                return fail(WriteError::subdivision_corner_out_of_range);
             }
             layout.subdivisions[l].push_back(std::move(sub));
         }
         if (level.subdivisions.size() > 0xFFFF) {
-            return fail("a level has more than 65535 subdivisions");
+            return fail(WriteError::too_many_subdivisions);
         }
     }
     layout.bias_x = -min_dx;
@@ -418,7 +419,7 @@ WriteResult MapWriter::write() const {
     for (int c = 0; c < code_count; ++c) {
         layout.codes[c] = PrefixCode::build(counts[c], options_.code_length_limit);
         if (layout.codes[c].entries().size() > 0xFFFF) {
-            return fail("a prefix code has more than 65535 entries");
+            return fail(WriteError::code_too_large);
         }
     }
 
@@ -467,7 +468,7 @@ WriteResult MapWriter::write() const {
                 }
                 d.sizes[k] = data.byte_size() - start;
                 if (d.sizes[k] > 0xFFFFFF) {
-                    return fail("the objects of one subdivision take more than 16 MB");
+                    return fail(WriteError::subdivision_data_too_large);
                 }
             }
             placed[l].push_back(std::move(d));
@@ -509,10 +510,10 @@ WriteResult MapWriter::write() const {
     for (const TurnRestrictionSpec& r : restrictions_) {
         std::array<std::size_t, 2> roads{};
         if (!road_offset(r.from_road, roads[0]) || !road_offset(r.to_road, roads[1])) {
-            return fail("a turn restriction names an object that is no road of the finest level");
+            return fail(WriteError::restriction_not_on_a_road);
         }
         if (r.from_node >= node_count_ || r.via_node >= node_count_ || r.to_node >= node_count_) {
-            return fail("a turn restriction names a node beyond the node count");
+            return fail(WriteError::restriction_node_beyond_count);
         }
         largest_road_offset = std::max({largest_road_offset, roads[0], roads[1]});
         restriction_roads.push_back(roads);
@@ -532,7 +533,7 @@ WriteResult MapWriter::write() const {
     }
     const std::size_t total = restrictions_offset + restriction_bits.byte_size();
     if (total > std::numeric_limits<std::uint32_t>::max()) {
-        return fail("the map is larger than 4 GB");
+        return fail(WriteError::file_too_large);
     }
 
     // Assemble.
@@ -593,7 +594,7 @@ WriteResult MapWriter::write() const {
             const SubdivisionData& d = placed[l][s];
             const std::size_t offset = data_offset + d.offset;
             if (offset >= k_data_offset_limit) {
-                return fail("the object data passes the 16 MB a single map file can address");
+                return fail(WriteError::data_beyond_offset_limit);
             }
             put_u32(out, record, static_cast<std::uint32_t>(static_cast<std::int32_t>(sub.x)));
             put_u32(out, record + 4, static_cast<std::uint32_t>(static_cast<std::int32_t>(sub.y)));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "map/writer/map_object.h"
+#include "map/writer/write_error.h"
 
 namespace tarvo::map::writer {
 
@@ -49,7 +50,8 @@ struct WriterOptions {
 
 struct WriteResult {
     bool ok = false;
-    std::string error;  // what made the map impossible to write
+    WriteError error_kind = WriteError::none;  // what made the map impossible to write
+    std::string error;                         // the same in words
     std::vector<std::uint8_t> bytes;
 };
 
