@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "map/trv_layout.h"
 #include "map/writer/map_object.h"
 #include "map/writer/write_error.h"
 
@@ -58,7 +59,7 @@ struct WriteResult {
 class MapWriter {
   public:
     // Files whose object data would start past this offset cannot be written.
-    static constexpr std::uint32_t k_data_offset_limit = 1u << 24;
+    static constexpr std::uint32_t k_data_offset_limit = trv::k_data_offset_mask + 1;
 
     explicit MapWriter(MapInfo info, WriterOptions options = {});
 
