@@ -9,18 +9,6 @@ namespace {
 
 using trv::Code;
 
-Code type_code(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::point:
-            return Code::point_types;
-        case ObjectKind::polyline:
-            return Code::polyline_types;
-        case ObjectKind::polygon:
-            return Code::polygon_types;
-    }
-    return Code::point_types;
-}
-
 std::int32_t wrapping_add(std::int32_t a, std::int64_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
                                      static_cast<std::uint32_t>(static_cast<std::uint64_t>(b)));
@@ -95,7 +83,7 @@ WalkStep ObjectWalk::decode_one() {
     }
     object_.label_offset = label.offset;
     object_.label = std::span<const std::uint16_t>(symbols.data(), label.count);
-    object_.type = map_.code(type_code(kind_)).decode(reader_);
+    object_.type = map_.code(trv::type_code(kind_)).decode(reader_);
 
     std::vector<MapPoint>& vertices = map_.vertex_buffer();
     std::vector<std::uint32_t>& nodes = map_.node_buffer();

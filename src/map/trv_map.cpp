@@ -123,9 +123,9 @@ std::optional<MapLevel> TrvMap::level(std::size_t index) const {
     }
     MapLevel level;
     level.index = index;
-    level.first_subdivision = *b.read<std::uint32_t>(at);
-    level.subdivision_count = *b.read<std::uint16_t>(at + 4);
-    level.bits = *b.read<std::uint16_t>(at + 6);
+    level.first_subdivision = *b.read<std::uint32_t>(at + trv::k_level_first_subdivision);
+    level.subdivision_count = *b.read<std::uint16_t>(at + trv::k_level_subdivision_count);
+    level.bits = *b.read<std::uint16_t>(at + trv::k_level_bits);
     level.finest = index + 1 == level_count_;
     return level;
 }

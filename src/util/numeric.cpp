@@ -1,7 +1,6 @@
 #include "util/numeric.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -61,10 +60,6 @@ int floor_to_int(double value) {
 
 int floor_to_int(float value) {
     return floor_to_int(static_cast<double>(value));
-}
-
-int bit_width(std::uint32_t value) {
-    return static_cast<int>(std::bit_width(value));
 }
 
 std::uint32_t isqrt(std::uint32_t value) {

@@ -5,6 +5,7 @@
 // sine, cosine and arctangent that are cheap on a processor without
 // floating-point hardware, and the 64-bit product quotient.
 
+#include <bit>
 #include <cstdint>
 
 namespace tarvo::util {
@@ -14,8 +15,11 @@ namespace tarvo::util {
 int floor_to_int(float value);
 int floor_to_int(double value);
 
-// 0 for 0, else the index of the highest set bit plus one.
-int bit_width(std::uint32_t value);
+// 0 for 0, else the index of the highest set bit plus one. Defined here so
+// that the map writer shares it without linking the reader.
+constexpr int bit_width(std::uint32_t value) {
+    return static_cast<int>(std::bit_width(value));
+}
 
 // Floor of the square root, bit by bit, without floating point.
 std::uint32_t isqrt(std::uint32_t value);

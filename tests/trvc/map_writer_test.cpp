@@ -118,10 +118,14 @@ TEST(MapWriter, RefusesWhatTheFormatCannotHold) {
         const char* what;
         int bits;
         std::vector<MapPoint> vertices;
+        WriteError error;
     };
     const Case cases[] = {
-        {"subdivision wider than 65535 level units", 31, {{0, 0}, {70000, 0}}},
-        {"no vertices", 24, {}},
+        {"subdivision wider than 65535 level units",
+         31,
+         {{0, 0}, {70000, 0}},
+         WriteError::subdivision_too_wide},
+        {"no vertices", 24, {}, WriteError::object_without_vertices},
     };
     for (const Case& c : cases) {
         MapWriter writer({});
@@ -129,9 +133,35 @@ TEST(MapWriter, RefusesWhatTheFormatCannotHold) {
         writer.add_polyline(level, writer.add_subdivision(level), 1, u"", c.vertices);
         const WriteResult r = writer.write();
         EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.error_kind, c.error) << c.what;
+        EXPECT_EQ(r.error, write_error_text(c.error)) << c.what;
         EXPECT_FALSE(r.error.empty()) << c.what;
+        EXPECT_FALSE(too_big_for_one_file(r.error_kind)) << c.what;
         EXPECT_TRUE(r.bytes.empty()) << c.what;
     }
+}
+
+TEST(MapWriter, TooManySubdivisionsAreTooBigForOneFile) {
+    MapWriter writer({});
+    const auto level = writer.add_level(24);
+    for (int i = 0; i < 0x10000; ++i) {
+        writer.add_subdivision(level);
+    }
+    const WriteResult r = writer.write();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error_kind, WriteError::too_many_subdivisions);
+    EXPECT_TRUE(too_big_for_one_file(r.error_kind));
+}
+
+TEST(MapWriter, ARestrictionOverAnythingButARoadIsRefused) {
+    MapWriter writer({});
+    const auto level = writer.add_level(24);
+    const auto sub = writer.add_subdivision(level);
+    writer.set_road_node_count(2);
+    const ObjectRef road = writer.add_road(level, sub, 0x06, u"", {{0, 0}, {256, 0}}, {0, {0, 1}});
+    const ObjectRef line = writer.add_polyline(level, sub, 0x06, u"", {{0, 0}, {0, 256}});
+    writer.add_restriction({0, 1, 0, road, line});
+    EXPECT_EQ(writer.write().error_kind, WriteError::restriction_not_on_a_road);
 }
 
 TEST(MapWriter, LongStepsAreCutSoEveryDeltaFitsOneBias) {

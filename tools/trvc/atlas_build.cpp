@@ -46,6 +46,7 @@ AtlasResult build_atlas(SourceData data, const CompileOptions& options, const st
         const std::string name = tile_file_name(tile);
         const CompileResult map = compile_map(tile.data, options, progress);
         if (!map.ok) {
+            result.tile_too_big = map.too_big;
             result.error = name + ": " + map.error;
             return result;
         }

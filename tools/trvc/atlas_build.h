@@ -18,6 +18,7 @@ inline constexpr double k_max_tile_degrees = 90.0;
 
 struct AtlasResult {
     bool ok = false;
+    bool tile_too_big = false;  // a tile does not fit one file: smaller tiles are needed
     std::string error;
     std::size_t tiles = 0;       // map files written
     std::size_t objects = 0;     // over all tiles and levels

@@ -131,8 +131,15 @@ int write_atlas(const Arguments& args, trvc::SourceData data, const trvc::Compil
         trvc::build_atlas(std::move(data), options, args.atlas, tile_degrees, report);
     progress.finish();
     if (!result.ok) {
-        std::fprintf(stderr, "trvc: cannot compile %s into an atlas: %s\n", args.input.c_str(),
-                     result.error.c_str());
+        if (result.tile_too_big) {
+            std::fprintf(stderr,
+                         "trvc: a tile of %g degrees of %s is too big for one map file (%s); "
+                         "choose a smaller --tile-deg\n",
+                         tile_degrees, args.input.c_str(), result.error.c_str());
+        } else {
+            std::fprintf(stderr, "trvc: cannot compile %s into an atlas: %s\n", args.input.c_str(),
+                         result.error.c_str());
+        }
         return 1;
     }
     if (result.other_maps != 0) {

@@ -613,8 +613,7 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
     map::writer::WriteResult written = writer.write();
     if (!written.ok) {
         result.error = written.error;
-        result.too_big = written.error.find("16 MB") != std::string::npos ||
-                         written.error.find("65535 subdivisions") != std::string::npos;
+        result.too_big = map::writer::too_big_for_one_file(written.error_kind);
         return result;
     }
     result.bytes = std::move(written.bytes);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "map/map_object_kind.h"
+
 namespace tarvo::map::writer {
 
 struct MapPoint {
@@ -17,7 +19,7 @@ struct MapPoint {
     friend bool operator==(const MapPoint&, const MapPoint&) = default;
 };
 
-enum class ObjectKind : std::uint8_t { point = 0, polyline = 1, polygon = 2 };
+using map::ObjectKind;
 
 inline constexpr std::uint32_t k_no_node = 0xFFFFFFFF;
 inline constexpr std::uint16_t k_one_way = 0x40;

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "map/trv_layout.h"
 #include "map/writer/map_object.h"
+#include "map/writer/write_error.h"
 
 namespace tarvo::map::writer {
 
@@ -49,14 +51,15 @@ struct WriterOptions {
 
 struct WriteResult {
     bool ok = false;
-    std::string error;  // what made the map impossible to write
+    WriteError error_kind = WriteError::none;  // what made the map impossible to write
+    std::string error;                         // the same in words
     std::vector<std::uint8_t> bytes;
 };
 
 class MapWriter {
   public:
     // Files whose object data would start past this offset cannot be written.
-    static constexpr std::uint32_t k_data_offset_limit = 1u << 24;
+    static constexpr std::uint32_t k_data_offset_limit = trv::k_data_offset_mask + 1;
 
     explicit MapWriter(MapInfo info, WriterOptions options = {});
 

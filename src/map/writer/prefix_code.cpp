@@ -128,6 +128,9 @@ PrefixCode PrefixCode::build(const SymbolCounts& counts, int length_limit) {
             ++next;
         }
     }
+    if (!code.entries_.empty()) {
+        code.index_.assign(65536, -1);
+    }
     for (std::size_t i = 0; i < code.entries_.size(); ++i) {
         code.index_[code.entries_[i].value] = static_cast<std::int32_t>(i);
     }

@@ -4,22 +4,36 @@
 // from the symbol counts of the map itself, with a limit on the code length
 // so that the reader's nested tables stay shallow.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "map/writer/bit_writer.h"
 
 namespace tarvo::map::writer {
 
-// How often each 16-bit value occurs; values never seen are left out of the code.
+// How often each 16-bit value occurs; values never seen are left out of the
+// code. A code uses few of the 65536 values, mostly close together, so the
+// counts are kept in pages of 256 values made on first use: the ten codes of
+// a map take a fraction of the five megabytes ten full tables would.
 class SymbolCounts {
   public:
-    SymbolCounts() : counts_(65536, 0) {}
-    void add(std::uint16_t value, std::uint64_t times = 1) { counts_[value] += times; }
-    std::uint64_t count(std::uint16_t value) const { return counts_[value]; }
+    void add(std::uint16_t value, std::uint64_t times = 1) {
+        std::unique_ptr<Page>& page = pages_[value >> 8];
+        if (!page) {
+            page = std::make_unique<Page>();
+        }
+        (*page)[value & 0xFF] += times;
+    }
+    std::uint64_t count(std::uint16_t value) const {
+        const std::unique_ptr<Page>& page = pages_[value >> 8];
+        return page ? (*page)[value & 0xFF] : 0;
+    }
 
   private:
-    std::vector<std::uint64_t> counts_;
+    using Page = std::array<std::uint64_t, 256>;
+    std::array<std::unique_ptr<Page>, 256> pages_;
 };
 
 struct CodeEntry {
@@ -36,7 +50,7 @@ class PrefixCode {
 
     // Entries in canonical order (by length, then by value).
     const std::vector<CodeEntry>& entries() const { return entries_; }
-    bool contains(std::uint16_t value) const { return index_[value] >= 0; }
+    bool contains(std::uint16_t value) const { return !index_.empty() && index_[value] >= 0; }
     const CodeEntry& entry(std::uint16_t value) const { return entries_[index_[value]]; }
 
     // The value must be part of the code.
@@ -50,7 +64,8 @@ class PrefixCode {
 
   private:
     std::vector<CodeEntry> entries_;
-    std::vector<std::int32_t> index_ = std::vector<std::int32_t>(65536, -1);
+    // Entry of each value, −1 = none; empty for an empty code.
+    std::vector<std::int32_t> index_;
 };
 
 }  // namespace tarvo::map::writer

@@ -1,0 +1,190 @@
+#include "map/writer/detail/prepared_map.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "map/numeric.h"
+
+namespace tarvo::map::writer::detail {
+namespace {
+
+// Steps of vertices are coded as 16-bit values around one bias.
+constexpr std::int64_t k_max_step = 32767;
+constexpr std::size_t k_max_vertices = 65536;          // the vertex count is coded minus one
+constexpr std::int64_t k_max_rectangle_side = 0xFFFF;  // u16 width and height of a record
+constexpr std::size_t k_max_subdivisions = 0xFFFF;     // u16 count of the level table
+
+std::int64_t to_level(std::int32_t map_value, int bits) {
+    const int shift = 31 - bits;
+    if (shift <= 0) {
+        return map_value;
+    }
+    return (static_cast<std::int64_t>(map_value) + (std::int64_t{1} << (shift - 1))) >> shift;
+}
+
+void include(std::optional<MapBounds>& extent, MapPoint v) {
+    if (!extent) {
+        extent = MapBounds{v.x, v.y, v.x, v.y};
+        return;
+    }
+    extent->west = std::min(extent->west, v.x);
+    extent->east = std::max(extent->east, v.x);
+    extent->south = std::min(extent->south, v.y);
+    extent->north = std::max(extent->north, v.y);
+}
+
+// The smallest step between consecutive vertices over the whole map.
+struct StepRange {
+    bool any = false;
+    std::int64_t min_dx = 0;
+    std::int64_t min_dy = 0;
+
+    void add(LevelPoint from, LevelPoint to) {
+        const std::int64_t dx = to.x - from.x;
+        const std::int64_t dy = to.y - from.y;
+        min_dx = any ? std::min(min_dx, dx) : dx;
+        min_dy = any ? std::min(min_dy, dy) : dy;
+        any = true;
+    }
+};
+
+// Long steps are cut with extra vertices so that every delta fits the
+// 16-bit code values around one bias.
+void split_long_steps(PreparedObject& object) {
+    std::vector<LevelPoint> points;
+    std::vector<std::uint32_t> nodes;
+    for (std::size_t i = 0; i < object.points.size(); ++i) {
+        if (i > 0) {
+            const LevelPoint a = object.points[i - 1];
+            const LevelPoint b = object.points[i];
+            const std::int64_t longest = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            const std::int64_t pieces = (longest + k_max_step - 1) / k_max_step;
+            for (std::int64_t k = 1; k < pieces; ++k) {
+                points.push_back({a.x + (b.x - a.x) * k / pieces, a.y + (b.y - a.y) * k / pieces});
+                nodes.push_back(k_no_node);
+            }
+        }
+        points.push_back(object.points[i]);
+        nodes.push_back(object.nodes.empty() ? k_no_node : object.nodes[i]);
+    }
+    object.points = std::move(points);
+    object.nodes = std::move(nodes);
+}
+
+// `road_level`: the finest level of a map with a road network, the only one
+// whose polylines carry road data.
+WriteError prepare_object(const MapObject& object, int bits, bool road_level, PreparedMap& map,
+                          PreparedObject& prepared) {
+    if (object.vertices.empty()) {
+        return WriteError::object_without_vertices;
+    }
+    prepared.kind = object.kind;
+    prepared.type = object.type;
+    prepared.label = map.labels.add_use(object.label);
+    const std::size_t count = object.kind == ObjectKind::point ? 1 : object.vertices.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const MapPoint v = object.vertices[i];
+        include(map.extent, v);
+        prepared.points.push_back({to_level(v.x, bits), to_level(v.y, bits)});
+    }
+    if (object.road && object.kind == ObjectKind::polyline && road_level) {
+        prepared.road = true;
+        prepared.attributes = object.road->attributes;
+        prepared.nodes = object.road->nodes;
+        prepared.nodes.resize(prepared.points.size(), k_no_node);
+        for (const std::uint32_t n : prepared.nodes) {
+            if (n != k_no_node && n >= map.node_count) {
+                return WriteError::road_node_beyond_count;
+            }
+        }
+    }
+    if (object.kind != ObjectKind::point) {
+        split_long_steps(prepared);
+        if (prepared.points.size() > k_max_vertices) {
+            return WriteError::too_many_vertices;
+        }
+    }
+    return WriteError::none;
+}
+
+// The rectangle is the extent of the subdivision's vertices in level units.
+WriteError prepare_subdivision(const std::vector<MapObject>& objects, int bits, bool road_level,
+                               PreparedMap& map, StepRange& steps, PreparedSubdivision& sub) {
+    std::int64_t lo_x = std::numeric_limits<std::int64_t>::max();
+    std::int64_t lo_y = lo_x;
+    std::int64_t hi_x = std::numeric_limits<std::int64_t>::min();
+    std::int64_t hi_y = hi_x;
+    for (const MapObject& object : objects) {
+        PreparedObject p;
+        if (const WriteError e = prepare_object(object, bits, road_level, map, p);
+            e != WriteError::none) {
+            return e;
+        }
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+            lo_x = std::min(lo_x, p.points[i].x);
+            hi_x = std::max(hi_x, p.points[i].x);
+            lo_y = std::min(lo_y, p.points[i].y);
+            hi_y = std::max(hi_y, p.points[i].y);
+            if (i > 0) {
+                steps.add(p.points[i - 1], p.points[i]);
+            }
+        }
+        const std::size_t slot = data_slot(p.kind);
+        sub.places.push_back({slot, sub.kinds[slot].size()});
+        sub.kinds[slot].push_back(std::move(p));
+    }
+    if (!objects.empty()) {
+        sub.x = lo_x;
+        sub.y = lo_y;
+        sub.width = hi_x - lo_x;
+        sub.height = hi_y - lo_y;
+    }
+    if (sub.width > k_max_rectangle_side || sub.height > k_max_rectangle_side) {
+        return WriteError::subdivision_too_wide;
+    }
+    constexpr std::int64_t k_lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t k_highest = std::numeric_limits<std::int32_t>::max();
+    if (sub.x < k_lowest || sub.x > k_highest || sub.y < k_lowest || sub.y > k_highest) {
+        return WriteError::subdivision_corner_out_of_range;
+    }
+    sub.x_bits = bit_width(static_cast<std::uint32_t>(sub.width));
+    sub.y_bits = bit_width(static_cast<std::uint32_t>(sub.height));
+    return WriteError::none;
+}
+
+}  // namespace
+
+std::size_t data_slot(ObjectKind kind) {
+    const auto* const found =
+        std::find(std::begin(trv::k_data_kinds), std::end(trv::k_data_kinds), kind);
+    return static_cast<std::size_t>(found - std::begin(trv::k_data_kinds));
+}
+
+WriteError prepare_map(const std::vector<MapWriter::Level>& levels, std::uint32_t node_count,
+                       PreparedMap& map) {
+    map.node_count = node_count;
+    map.node_bits = node_count > 0 ? bit_width(node_count - 1) : 0;
+    StepRange steps;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        const bool road_level = l + 1 == levels.size() && node_count > 0;
+        PreparedLevel& level = map.levels.emplace_back();
+        level.bits = levels[l].bits;
+        for (const std::vector<MapObject>& objects : levels[l].subdivisions) {
+            PreparedSubdivision& sub = level.subdivisions.emplace_back();
+            if (const WriteError e =
+                    prepare_subdivision(objects, level.bits, road_level, map, steps, sub);
+                e != WriteError::none) {
+                return e;
+            }
+        }
+        if (level.subdivisions.size() > k_max_subdivisions) {
+            return WriteError::too_many_subdivisions;
+        }
+    }
+    map.bias_x = -steps.min_dx;
+    map.bias_y = -steps.min_dy;
+    return WriteError::none;
+}
+
+}  // namespace tarvo::map::writer::detail
