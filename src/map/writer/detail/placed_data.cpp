@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "map/numeric.h"
 #include "map/writer/prefix_code.h"
+#include "util/numeric.h"
 
 namespace tarvo::map::writer::detail {
 namespace {
@@ -67,7 +67,8 @@ BitWriter lay_out_label_area(PreparedMap& map, const Codes& codes) {
         sink.bits(label_tag(label.alphabet), 2);
         emit_label_body(sink, label);
         area.align();
-        map.label_reference_bits = std::max(map.label_reference_bits, bit_width(label.area_offset));
+        map.label_reference_bits =
+            std::max(map.label_reference_bits, util::bit_width(label.area_offset));
     }
     return area;
 }

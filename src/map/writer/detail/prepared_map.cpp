@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "map/numeric.h"
+#include "util/numeric.h"
 
 namespace tarvo::map::writer::detail {
 namespace {
@@ -148,8 +148,8 @@ WriteError prepare_subdivision(const std::vector<MapObject>& objects, int bits, 
     if (sub.x < k_lowest || sub.x > k_highest || sub.y < k_lowest || sub.y > k_highest) {
         return WriteError::subdivision_corner_out_of_range;
     }
-    sub.x_bits = bit_width(static_cast<std::uint32_t>(sub.width));
-    sub.y_bits = bit_width(static_cast<std::uint32_t>(sub.height));
+    sub.x_bits = util::bit_width(static_cast<std::uint32_t>(sub.width));
+    sub.y_bits = util::bit_width(static_cast<std::uint32_t>(sub.height));
     return WriteError::none;
 }
 
@@ -164,7 +164,7 @@ std::size_t data_slot(ObjectKind kind) {
 WriteError prepare_map(const std::vector<MapWriter::Level>& levels, std::uint32_t node_count,
                        PreparedMap& map) {
     map.node_count = node_count;
-    map.node_bits = node_count > 0 ? bit_width(node_count - 1) : 0;
+    map.node_bits = node_count > 0 ? util::bit_width(node_count - 1) : 0;
     StepRange steps;
     for (std::size_t l = 0; l < levels.size(); ++l) {
         const bool road_level = l + 1 == levels.size() && node_count > 0;

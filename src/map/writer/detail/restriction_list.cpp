@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "map/numeric.h"
+#include "util/numeric.h"
 
 namespace tarvo::map::writer::detail {
 namespace {
@@ -50,7 +50,7 @@ WriteError encode_restrictions(const std::vector<TurnRestrictionSpec>& restricti
         roads.push_back({*from, *to});
     }
     // An offset past 32 bits makes the file too large, which is refused after.
-    list.road_offset_bits = std::max(1, bit_width(static_cast<std::uint32_t>(largest)));
+    list.road_offset_bits = std::max(1, util::bit_width(static_cast<std::uint32_t>(largest)));
     list.count = restrictions.size();
     for (std::size_t i = 0; i < restrictions.size(); ++i) {
         const TurnRestrictionSpec& r = restrictions[i];
