@@ -4,7 +4,6 @@
 // the map page's links, the message handler, the gauge types).
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <memory>
