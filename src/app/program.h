@@ -27,8 +27,8 @@ class Program {
     // Start-up up to the first map image, on the window thread of a running
     // QApplication. It stops early, keeping what it did so far until the
     // program goes, when another instance runs (then nothing was touched) or
-    // when the main window has no menu bar. A fault that escapes a step
-    // undoes every step before it.
+    // when the main window has no menu bar. An exception that escapes a
+    // step undoes every step before it.
     Program(const CommandLine& line, std::uint32_t start_tick,
             const std::optional<HeadlessRun>& headless);
     ~Program();

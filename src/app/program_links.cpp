@@ -68,7 +68,7 @@ nav::MapCentre map_centre() {
 
 // Saving a point at a map position: the menu command, the map's context
 // menu.
-void save_point_now(MainWindow& window, nav::WaypointStore& waypoints, nav::MapCentre at) {
+void save_point_and_redraw(MainWindow& window, nav::WaypointStore& waypoints, nav::MapCentre at) {
     if (nav::save_point(&window, waypoints, nav::save_point_now(at, gps::gps_state().snapshot()))) {
         map::render_map_image();
     }
@@ -229,9 +229,9 @@ Link navigation_links(MainWindow& window, nav::WaypointStore& waypoints) {
             };
             links.clear_route_points = [] { nav::route_points().clearRoute(); };
             links.save_point_at = [&window, &waypoints](map::MapPoint p) {
-                save_point_now(window, waypoints,
-                               {static_cast<float>(p.x) * map::k_degrees_per_map_unit,
-                                static_cast<float>(p.y) * map::k_degrees_per_map_unit});
+                save_point_and_redraw(window, waypoints,
+                                      {static_cast<float>(p.x) * map::k_degrees_per_map_unit,
+                                       static_cast<float>(p.y) * map::k_degrees_per_map_unit});
             };
             links.go_to_point = [&window](map::MapPoint p) {
                 const nav::NavigationTarget target = nav::target_at(p);
@@ -255,7 +255,7 @@ Link navigation_commands(MainWindow& window, nav::WaypointStore& waypoints) {
     return command_link(
         window.commands(),
         {{command::save_point,
-          [&window, &waypoints] { save_point_now(window, waypoints, map_centre()); }},
+          [&window, &waypoints] { save_point_and_redraw(window, waypoints, map_centre()); }},
          {command::waypoints,
           [&window, &waypoints] {
               nav::WaypointListLinks links;
