@@ -41,6 +41,8 @@ class CommandTable {
     void set(int id, Handler handler, Enabled enabled = {}, Checked checked = {}) {
         entries_[id] = {std::move(handler), std::move(enabled), std::move(checked)};
     }
+    // A piece of the program that goes takes its commands with it.
+    void remove(int id) { entries_.erase(id); }
     bool has(int id) const { return entries_.count(id) != 0; }
     bool enabled(int id) const {
         const auto it = entries_.find(id);

@@ -326,6 +326,12 @@ void MainWindow::leave_full_screen() {
     full_screen_ = false;
 }
 
+void MainWindow::bring_to_front() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::exit_in_order() {
     settings::set_bool(u"SafeExit", true);
     QWidget::close();

@@ -82,6 +82,10 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     void enter_full_screen();
     void leave_full_screen();
 
+    // Shown, not minimised, raised and active: at start-up, when a later
+    // start asks for it and when the tray icon is tapped.
+    void bring_to_front();
+
     // The orderly exit: "SafeExit" = true, then the window closes.
     void exit_in_order();
 

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/registry.h"
@@ -93,6 +94,18 @@ TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     first->waitForFinished();
     EXPECT_EQ(safe_exit(), 0u);
+}
+
+TEST_F(Program, ADeviceRootThatCannotBeUsedEndsTheStartBeforeAnythingIsTouched) {
+    std::ofstream(home.file("file")) << "not a folder";
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = environment();
+    env.insert("TARVO_HOME", QString::fromStdString(home.file("file/root")));
+    p->setProcessEnvironment(env);
+    p->start(TARVO_PROGRAM, {});
+    ASSERT_TRUE(p->waitForFinished(10000));
+    EXPECT_EQ(p->exitCode(), 255);  // the program's -1
+    EXPECT_FALSE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
 }
 
 TEST_F(Program, ExitInOrderMarksTheRunSafe) {

@@ -30,10 +30,14 @@ BoxKind box_of(platform::MessageKind kind) {
 
 }  // namespace
 
-platform::MessageHandler install_message_handler() {
-    return platform::set_message_handler([](platform::MessageKind kind, std::u16string_view text) {
+platform::MessageHandler message_box_handler() {
+    return [](platform::MessageKind kind, std::u16string_view text) {
         return present_message(box_of(kind), nullptr, text);
-    });
+    };
+}
+
+platform::MessageHandler install_message_handler() {
+    return platform::set_message_handler(message_box_handler());
 }
 
 }  // namespace tarvo::messages

@@ -7,7 +7,10 @@
 
 namespace tarvo::messages {
 
-// Installs the handler; returns the one it replaced.
+// The handler that shows core code's messages as message boxes.
+platform::MessageHandler message_box_handler();
+
+// Installs that handler; returns the one it replaced.
 platform::MessageHandler install_message_handler();
 
 }  // namespace tarvo::messages
