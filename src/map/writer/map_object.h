@@ -50,7 +50,9 @@ struct ObjectRef {
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 };
 
-struct TurnRestrictionSpec {
+// A turn restriction between road nodes, naming the road objects of its two
+// edges; their offsets are filled in when the file is written.
+struct TurnRestriction {
     std::uint32_t from_node = 0;
     std::uint32_t via_node = 0;
     std::uint32_t to_node = 0;

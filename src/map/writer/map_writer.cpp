@@ -68,7 +68,7 @@ ObjectRef MapWriter::add_road(std::uint32_t level, std::uint32_t subdivision, st
         {ObjectKind::polyline, type, std::move(label), std::move(vertices), std::move(road)});
 }
 
-void MapWriter::add_restriction(const TurnRestrictionSpec& restriction) {
+void MapWriter::add_restriction(const TurnRestriction& restriction) {
     restrictions_.push_back(restriction);
 }
 

@@ -80,7 +80,7 @@ class MapWriter {
 
     // Road nodes are numbered 0 … count − 1; 0 = no road network.
     void set_road_node_count(std::uint32_t count) { node_count_ = count; }
-    void add_restriction(const TurnRestrictionSpec& restriction);
+    void add_restriction(const TurnRestriction& restriction);
 
     std::size_t level_count() const { return levels_.size(); }
     std::size_t object_count() const;
@@ -98,7 +98,7 @@ class MapWriter {
     WriterOptions options_;
     std::vector<Level> levels_;
     std::uint32_t node_count_ = 0;
-    std::vector<TurnRestrictionSpec> restrictions_;
+    std::vector<TurnRestriction> restrictions_;
 };
 
 // Writes the bytes to a file; false when it cannot be written completely.

@@ -31,12 +31,12 @@ std::optional<std::size_t> road_object_offset(const ObjectRef& ref, const Prepar
 
 }  // namespace
 
-WriteError encode_restrictions(const std::vector<TurnRestrictionSpec>& restrictions,
+WriteError encode_restrictions(const std::vector<TurnRestriction>& restrictions,
                                const PreparedMap& map, const PlacedData& placed,
                                std::size_t object_data, RestrictionList& list) {
     std::vector<std::array<std::size_t, 2>> roads;
     std::size_t largest = 0;
-    for (const TurnRestrictionSpec& r : restrictions) {
+    for (const TurnRestriction& r : restrictions) {
         const auto from = road_object_offset(r.from_road, map, placed, object_data);
         const auto to = road_object_offset(r.to_road, map, placed, object_data);
         if (!from || !to) {
@@ -53,7 +53,7 @@ WriteError encode_restrictions(const std::vector<TurnRestrictionSpec>& restricti
     list.road_offset_bits = std::max(1, util::bit_width(static_cast<std::uint32_t>(largest)));
     list.count = restrictions.size();
     for (std::size_t i = 0; i < restrictions.size(); ++i) {
-        const TurnRestrictionSpec& r = restrictions[i];
+        const TurnRestriction& r = restrictions[i];
         list.stream.write_bits(r.from_node, map.node_bits);
         list.stream.write_bits(r.via_node, map.node_bits);
         list.stream.write_bits(r.to_node, map.node_bits);

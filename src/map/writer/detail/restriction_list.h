@@ -22,7 +22,7 @@ struct RestrictionList {
 };
 
 // `object_data`: the file offset of the object data.
-WriteError encode_restrictions(const std::vector<TurnRestrictionSpec>& restrictions,
+WriteError encode_restrictions(const std::vector<TurnRestriction>& restrictions,
                                const PreparedMap& map, const PlacedData& placed,
                                std::size_t object_data, RestrictionList& list);
 
