@@ -1,6 +1,6 @@
 #pragma once
 
-// The small synchronisation pieces the system's threads share: a critical
+// The small synchronisation pieces the program's threads share: a critical
 // section (re-entrant on the thread that holds it, as the device's is) and
 // interlocked counters.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A dialog built from a template. Its items are Qt widgets found by their
-// template ids; what the system's dialog procedure does is given as two
+// template ids; what a dialog procedure would do is given as two
 // functions: `init` when the dialog is created, `command` for every item
 // notice, menu command and the Done button. Commands 1 (OK) and 2 (Cancel)
 // that `command` leaves unhandled end the dialog with that result.
@@ -10,7 +10,7 @@
 // the dialog draws that bar itself: a title strip with the caption and, when
 // asked for, the Done button ("ok"), which sends command 1.
 //
-// The procedure's parameter of the system is whatever the functions capture.
+// What a dialog procedure would get as its parameter, the functions capture.
 // A dialog belongs to whoever holds it, never to its owner window, which
 // only places it and keeps it on top.
 
