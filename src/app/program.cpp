@@ -243,7 +243,7 @@ void add_map_overlay() {
 
 void add_receiver_commands(MainWindow& window) {
     window.commands().set(
-        command::connect_gps, [] { gps::toggleScanning(); }, {}, [] { return gps::isScanning(); });
+        command::connect_gps, [] { gps::toggle_scanning(); }, {}, [] { return gps::isScanning(); });
 }
 
 // Every message the window thread dispatches runs inside the window guard:
@@ -361,16 +361,16 @@ int run(std::uint32_t start) {
         window.activateWindow();
     });
     status_icon.addStatusIcon();
-    gps::gps_state().setStatusIcon(&status_icon);
+    gps::gps_state().set_status_icon(&status_icon);
     GaugeFanOut gauge_feed;
-    gps::gps_state().setGaugeFeed(&gauge_feed);
-    gps::gps_state().setNoticeSink(&window);
+    gps::gps_state().set_gauge_feed(&gauge_feed);
+    gps::gps_state().set_notice_sink(&window);
     window.set_notice_handled(
         [&window](gps::GpsNotice kind) { receiver_notice_handled(kind, &window); });
     open_start_map(line);
     add_receiver_commands(window);
-    gps::loadAcceptAllTalkers();
-    gps::startReceiver();
+    gps::load_accept_all_talkers();
+    gps::start_receiver();
 
     nav::WaypointStore waypoints;
     waypoints.loadWaypoints();
@@ -390,10 +390,10 @@ int run(std::uint32_t start) {
     gps::stopScanning();
     // The state lets go of the icon before it goes: a reader not yet ended
     // must not reach an icon that is being removed.
-    gps::gps_state().setStatusIcon(nullptr);
+    gps::gps_state().set_status_icon(nullptr);
     status_icon.removeStatusIcon();
-    gps::gps_state().setNoticeSink(nullptr);
-    gps::gps_state().setGaugeFeed(nullptr);
+    gps::gps_state().set_notice_sink(nullptr);
+    gps::gps_state().set_gauge_feed(nullptr);
     nav::set_target_changed_notice({});
     window.pages().destroy_pages();
     map::map_page().links().gauges = nullptr;

@@ -135,7 +135,7 @@ class JsonTarget final : public gps::NmeaTarget {
     void setLivePosition(float, float, float) override {}
 
     // Where the program would ask whether to read every satellite system.
-    void otherTalkersOnly() override { JsonLine("otherTalkersOnly").print(); }
+    void other_talkers_only() override { JsonLine("otherTalkersOnly").print(); }
 
     // Kept as the GPS state keeps them: the announced count, entries not
     // received reading as zeros, surplus ones dropped.
