@@ -84,6 +84,7 @@ void GpsState::set_satellites(const SatelliteInfo* satellites, int count) {
 }
 
 void GpsState::checksum_failed() {
+    checksumErrors_.fetch_add(1, std::memory_order_relaxed);
     gpsLog(u"Check sum failed!");
 }
 

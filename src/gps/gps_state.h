@@ -62,6 +62,7 @@ class GpsState final : public NmeaTarget {
     void endSatellites() override;
     // The whole list under one hold of the lock, then its notice.
     void set_satellites(const SatelliteInfo* satellites, int count) override;
+    // Counted (any reader thread, hence atomically) and logged.
     void checksum_failed() override;
     // Positions come only through talkers other than GP while those are not
     // read: the window is asked, once a run, whether to read them.
@@ -83,6 +84,11 @@ class GpsState final : public NmeaTarget {
     // The whole list as one copy (at most `capacity` entries); answers the
     // count copied. A list replaced meanwhile is never seen half old.
     int copy_satellites(SatelliteInfo* out, int capacity) const;
+    // Sentences of every port dropped for their checksum since start or the
+    // last reset.
+    std::uint32_t checksumErrors() const { return checksumErrors_.load(); }
+    // The gauge's reset, on the window thread while readers may still count.
+    void reset_checksum_errors() { checksumErrors_.store(0); }
 
     // --- the application's side ---
 
@@ -110,6 +116,7 @@ class GpsState final : public NmeaTarget {
 
     enum QuestionState : int { question_not_raised, question_posted, question_taken };
     std::atomic<int> allTalkersQuestion_{question_not_raised};
+    std::atomic<std::uint32_t> checksumErrors_{0};
 
     std::array<std::atomic<bool>, k_notice_kinds> pending_{};
     std::atomic<GpsNoticeSink*> noticeSink_{nullptr};

@@ -24,7 +24,8 @@ class NmeaTarget {
         }
         endSatellites();
     }
-    // A sentence was dropped for its checksum (already counted by the parser).
+    // A sentence was dropped for its checksum. Whoever wants the count keeps
+    // it: the GPS state for the gauge, the NMEA tool for its summary.
     virtual void checksum_failed() {}
     // GP-talker sentences alone are read, and the receiver has given valid
     // positions only through the talkers of other satellite systems.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "gps/nmea_parser.h"
 #include "gps_test_support.h"
 
 namespace tarvo::gps {
@@ -70,6 +72,35 @@ TEST_F(GpsStateTest, NoticesCoalesceUntilTheWindowHandlesThem) {
     const LivePosition live = state.getLivePosition();
     EXPECT_EQ(live.longitude, 4.0f);
     EXPECT_EQ(live.course, 6.0f);
+}
+
+TEST_F(GpsStateTest, ChecksumFailuresOfEveryReaderAreCountedUntilReset) {
+    std::string bad = test::nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    bad[bad.size() - 3] ^= 1;  // the checksum's last digit
+    constexpr int k_readers = 4;
+    constexpr int k_sentences = 500;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < k_readers; ++r) {
+        readers.emplace_back([this, &bad] {
+            NmeaParser parser(state);
+            parser.reset();
+            for (int i = 0; i < k_sentences; ++i) {
+                parser.feed(test::bytes_of(bad), bad.size());
+            }
+            // A sentence is parsed once the next '$' shows where it ends.
+            const std::string next = "$";
+            parser.feed(test::bytes_of(next), next.size());
+        });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(state.checksumErrors(), static_cast<std::uint32_t>(k_readers * k_sentences));
+    EXPECT_EQ(state.snapshot().flags, 0u);
+    state.reset_checksum_errors();
+    EXPECT_EQ(state.checksumErrors(), 0u);
+    state.checksum_failed();
+    EXPECT_EQ(state.checksumErrors(), 1u);
 }
 
 TEST_F(GpsStateTest, CommitFeedsGaugesAndIcon) {

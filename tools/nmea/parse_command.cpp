@@ -134,6 +134,8 @@ class JsonTarget final : public gps::NmeaTarget {
 
     void setLivePosition(float, float, float) override {}
 
+    void checksum_failed() override { ++checksum_errors; }
+
     // Where the program would ask whether to read every satellite system.
     void other_talkers_only() override { JsonLine("otherTalkersOnly").print(); }
 
@@ -175,6 +177,7 @@ class JsonTarget final : public gps::NmeaTarget {
 
     long long fixes = 0;
     long long satellite_sets = 0;
+    long long checksum_errors = 0;
     std::optional<long long> limit;
 
   private:
@@ -182,13 +185,12 @@ class JsonTarget final : public gps::NmeaTarget {
     std::size_t fill_ = 0;
 };
 
-void print_summary(const JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
-                   long long failures) {
+void print_summary(const JsonTarget& target, std::size_t bytes, long long failures) {
     JsonLine summary("summary");
     summary.integer("bytes", static_cast<long long>(bytes));
     summary.integer("fixes", target.fixes);
     summary.integer("satelliteSets", target.satellite_sets);
-    summary.integer("checksumErrors", gps::checksumErrors.load() - errors_before);
+    summary.integer("checksumErrors", target.checksum_errors);
     summary.integer("failures", failures);
     summary.print();
 }
@@ -202,7 +204,6 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
     const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, nullptr, &talkers);
     parser->reset();
-    const std::uint32_t errors_before = gps::checksumErrors.load();
     long long failures = 0;
     std::size_t bytes = 0;
     std::uint8_t block[4096];
@@ -219,7 +220,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             if (got == 0) {
                 std::fprintf(stderr, "tarvo-nmea: %s: no NMEA for %u s\n", address.text().c_str(),
                              gps::NmeaParser::k_silence_limit_ms / 1000);
-                print_summary(target, bytes, errors_before, failures);
+                print_summary(target, bytes, failures);
                 return 1;
             }
             ++failures;
@@ -230,7 +231,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             platform::sleep_ms(20);
         }
     }
-    print_summary(target, bytes, errors_before, failures);
+    print_summary(target, bytes, failures);
     return 0;
 }
 
@@ -256,7 +257,6 @@ int run_parse(const std::string& source, const ParseOptions& options) {
     const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
     parser->reset();
-    const std::uint32_t errors_before = gps::checksumErrors.load();
     long long failures = 0;
     std::size_t bytes = 0;
     // A line at a time, as a reader that polls every few milliseconds gets
@@ -274,7 +274,7 @@ int run_parse(const std::string& source, const ParseOptions& options) {
             parser->reset();
         }
     }
-    print_summary(target, bytes, errors_before, failures);
+    print_summary(target, bytes, failures);
     return 0;
 }
 
