@@ -14,7 +14,6 @@ class CriticalSection {
   public:
     void lock() { mutex_.lock(); }
     void unlock() { mutex_.unlock(); }
-    bool try_lock() { return mutex_.try_lock(); }
 
   private:
     std::recursive_mutex mutex_;

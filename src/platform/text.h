@@ -17,7 +17,4 @@ char16_t fold_case(char16_t c);
 std::u16string fold_case(std::u16string_view text);
 bool equal_ignoring_case(std::u16string_view a, std::u16string_view b);
 
-// Length of a zero-terminated UTF-16 text in code units.
-std::size_t text_length(const char16_t* text);
-
 }  // namespace tarvo::platform

@@ -81,11 +81,7 @@ class Dialog final : public QDialog {
     // The shell's set-up (`init_dialog`): full screen, the Done button.
     void set_full_screen(bool full_screen);
     void show_done_button(bool shown);
-    bool is_full_screen() const { return full_screen_; }
     QToolButton* done_button() const { return done_button_; }
-
-    // A page of a property sheet shows its caption on its tab instead.
-    void show_title_bar(bool shown);
 
     // The caption in the title strip and the window title.
     void set_caption(const QString& caption);
