@@ -25,7 +25,7 @@ struct NullTarget final : tarvo::gps::NmeaTarget {
         sink += static_cast<std::uint32_t>(s.number);
     }
     void endSatellites() override {}
-    void otherTalkersOnly() override { ++sink; }
+    void other_talkers_only() override { ++sink; }
     std::uint32_t sink = 0;
 };
 

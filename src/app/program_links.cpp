@@ -170,31 +170,31 @@ Link option_commands(MainWindow& window) {
 }
 
 Link status_icon_link(gps::ReceiverStatusIcon& icon) {
-    return Link([&icon] { gps::gps_state().setStatusIcon(&icon); },
-                [] { gps::gps_state().setStatusIcon(nullptr); });
+    return Link([&icon] { gps::gps_state().set_status_icon(&icon); },
+                [] { gps::gps_state().set_status_icon(nullptr); });
 }
 
 Link gauge_feed_link(gps::GaugeFeed& feed) {
-    return Link([&feed] { gps::gps_state().setGaugeFeed(&feed); },
-                [] { gps::gps_state().setGaugeFeed(nullptr); });
+    return Link([&feed] { gps::gps_state().set_gauge_feed(&feed); },
+                [] { gps::gps_state().set_gauge_feed(nullptr); });
 }
 
 Link notice_link(MainWindow& window) {
     return Link(
         [&window] {
-            gps::gps_state().setNoticeSink(&window);
+            gps::gps_state().set_notice_sink(&window);
             window.set_notice_handled(
                 [&window](gps::GpsNotice kind) { receiver_notice_handled(kind, &window); });
         },
         [&window] {
             window.set_notice_handled({});
-            gps::gps_state().setNoticeSink(nullptr);
+            gps::gps_state().set_notice_sink(nullptr);
         });
 }
 
 Link receiver_commands(MainWindow& window) {
     return command_link(window.commands(), {{command::connect_gps,
-                                             [] { gps::toggleScanning(); },
+                                             [] { gps::toggle_scanning(); },
                                              {},
                                              [] { return gps::isScanning(); }}});
 }
@@ -202,8 +202,8 @@ Link receiver_commands(MainWindow& window) {
 Link receiver_threads() {
     return Link(
         [] {
-            gps::loadAcceptAllTalkers();
-            gps::startReceiver();
+            gps::load_accept_all_talkers();
+            gps::start_receiver();
         },
         [] { gps::stopScanning(); });
 }

@@ -7,9 +7,9 @@
 namespace tarvo::app {
 
 void receiver_notice_handled(gps::GpsNotice kind, QWidget* window) {
-    gps::gps_state().noticeHandled(kind);
+    gps::gps_state().notice_handled(kind);
     if (kind == gps::GpsNotice::all_talkers_question) {
-        gps::answerAllTalkersQuestion(gps::gps_state(), [window] {
+        gps::answer_all_talkers_question(gps::gps_state(), [window] {
             return messages::ask_yes_no(window, k_text_all_talkers_question);
         });
     }

@@ -120,13 +120,9 @@ void install_font_file() {
     }
 }
 
-std::uint16_t help_language() {
-    return settings::language_setting();
-}
-
 std::u16string help_page_path() {
     return path_join(path_join(platform::program_folder(), u"help"),
-                     platform::format(u"tarvo_%04x.htm", help_language()));
+                     platform::format(u"tarvo_%04x.htm", settings::language_setting()));
 }
 
 bool help_available() {

@@ -3,7 +3,6 @@
 // The small services of the shell: the program's launcher and font file,
 // the help pages and restarting.
 
-#include <cstdint>
 #include <string>
 
 namespace tarvo::app {
@@ -23,9 +22,7 @@ std::u16string launcher_path();
 void install_font_file();
 std::u16string font_file_path();
 
-// The language id the help pages are chosen by ("Language", low 16 bits).
-std::uint16_t help_language();
-// "tarvo_%04x.htm" in the program's help folder.
+// "tarvo_%04x.htm" in the program's help folder, for the language setting.
 std::u16string help_page_path();
 bool help_available();
 // Opens the help page in the desktop's browser; failures are ignored.

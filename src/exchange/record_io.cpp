@@ -43,14 +43,6 @@ std::optional<std::uint8_t> ByteCursor::u8() {
     return v;
 }
 
-std::optional<std::uint16_t> ByteCursor::u16() {
-    const auto v = bytes_.read<std::uint16_t>(offset_);
-    if (v) {
-        offset_ += 2;
-    }
-    return v;
-}
-
 std::optional<std::uint32_t> ByteCursor::u32() {
     const auto v = bytes_.read<std::uint32_t>(offset_);
     if (v) {

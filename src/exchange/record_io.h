@@ -53,7 +53,6 @@ class ByteCursor {
     std::size_t offset() const { return offset_; }
 
     std::optional<std::uint8_t> u8();
-    std::optional<std::uint16_t> u16();
     std::optional<std::uint32_t> u32();
     std::optional<std::int32_t> i32();
     std::optional<double> f64();

@@ -25,7 +25,7 @@ constexpr std::array<GroupRow, 5> k_group_rows = {{
     {u"system", 2229},
 }};
 
-// The registry the system describes: the five group records and the head of
+// The registry of gauges: the five group records and the head of
 // the list of all types. Written at start-up and shutdown only.
 struct Registry {
     std::array<GaugeGroup, k_group_rows.size()> groups;

@@ -16,29 +16,29 @@ std::atomic<bool>& the_switch() {
 
 }  // namespace
 
-const std::atomic<bool>& allTalkersSwitch() {
+const std::atomic<bool>& all_talkers_switch() {
     return the_switch();
 }
 
-bool acceptAllTalkers() {
+bool accept_all_talkers() {
     return the_switch().load(std::memory_order_relaxed);
 }
 
-void setAcceptAllTalkers(bool on) {
+void set_accept_all_talkers(bool on) {
     settings::set_bool(k_setting, on);
     the_switch().store(on, std::memory_order_relaxed);
 }
 
-void loadAcceptAllTalkers() {
+void load_accept_all_talkers() {
     the_switch().store(settings::get_bool(k_setting, false), std::memory_order_relaxed);
 }
 
-void answerAllTalkersQuestion(GpsState& state, const std::function<bool()>& ask) {
-    if (!state.takeAllTalkersQuestion() || acceptAllTalkers()) {
+void answer_all_talkers_question(GpsState& state, const std::function<bool()>& ask) {
+    if (!state.take_all_talkers_question() || accept_all_talkers()) {
         return;
     }
     if (ask()) {
-        setAcceptAllTalkers(true);
+        set_accept_all_talkers(true);
     }
 }
 

@@ -16,17 +16,17 @@ namespace tarvo::gps {
 class GpsState;
 
 // The switch the parsers of the program follow.
-const std::atomic<bool>& allTalkersSwitch();
+const std::atomic<bool>& all_talkers_switch();
 
-bool acceptAllTalkers();
+bool accept_all_talkers();
 // Stores the setting and switches every parser at once.
-void setAcceptAllTalkers(bool on);
+void set_accept_all_talkers(bool on);
 // The stored setting (default off) into the switch; at start-up.
-void loadAcceptAllTalkers();
+void load_accept_all_talkers();
 
 // The window thread, on the question notice of `state`: `ask` shows the
 // question and answers Yes or No. Runs it at most once a run, and not at all
 // when the setting is already on; Yes turns the setting on.
-void answerAllTalkersQuestion(GpsState& state, const std::function<bool()>& ask);
+void answer_all_talkers_question(GpsState& state, const std::function<bool()>& ask);
 
 }  // namespace tarvo::gps

@@ -54,6 +54,6 @@ void registerProtocol(ProtocolType& entry, ProtocolType::Factory create, std::u1
 const ProtocolType* protocolList();
 
 // The setting "Enable_Protocol_<key>", defaulting to the type's default.
-bool protocolEnabled(const ProtocolType& type);
+bool protocol_enabled(const ProtocolType& type);
 
 }  // namespace tarvo::gps

@@ -18,7 +18,7 @@ GpsState& gps_state() {
     return state.get();
 }
 
-void GpsState::storeStatus(std::u16string_view text) {
+void GpsState::store_status(std::u16string_view text) {
     gpsLog(u"STATUS: %s", text);
     {
         const platform::CriticalSectionLock hold(lock_);
@@ -72,7 +72,7 @@ void GpsState::endSatellites() {
     post(GpsNotice::satellites);
 }
 
-void GpsState::setSatellites(const SatelliteInfo* satellites, int count) {
+void GpsState::set_satellites(const SatelliteInfo* satellites, int count) {
     {
         const platform::CriticalSectionLock hold(lock_);
         satellites_.fill(SatelliteInfo{});
@@ -83,12 +83,13 @@ void GpsState::setSatellites(const SatelliteInfo* satellites, int count) {
     post(GpsNotice::satellites);
 }
 
-void GpsState::checksumFailed() {
+void GpsState::checksum_failed() {
+    checksumErrors_.fetch_add(1, std::memory_order_relaxed);
     gpsLog(u"Check sum failed!");
 }
 
-void GpsState::otherTalkersOnly() {
-    if (acceptAllTalkers()) {
+void GpsState::other_talkers_only() {
+    if (accept_all_talkers()) {
         return;
     }
     // Several readers may see it at once; one notice is posted a run.
@@ -99,7 +100,7 @@ void GpsState::otherTalkersOnly() {
     }
 }
 
-bool GpsState::takeAllTalkersQuestion() {
+bool GpsState::take_all_talkers_question() {
     int expected = question_posted;
     return allTalkersQuestion_.compare_exchange_strong(expected, question_taken);
 }
@@ -150,7 +151,7 @@ SatelliteInfo GpsState::satellite(int index) const {
     return satellites_[static_cast<std::size_t>(index)];
 }
 
-int GpsState::copySatellites(SatelliteInfo* out, int capacity) const {
+int GpsState::copy_satellites(SatelliteInfo* out, int capacity) const {
     const platform::CriticalSectionLock hold(lock_);
     const int count = std::clamp(satelliteCapacity_, 0, std::max(capacity, 0));
     std::copy_n(satellites_.begin(), count, out);
@@ -167,7 +168,7 @@ void GpsState::post(GpsNotice kind) {
     }
 }
 
-void GpsState::noticeHandled(GpsNotice kind) {
+void GpsState::notice_handled(GpsNotice kind) {
     pending_[static_cast<std::size_t>(notice_index(kind))].store(false);
 }
 

@@ -51,9 +51,9 @@ class GpsState final : public NmeaTarget {
         if (pattern.size() > k_status_format_capacity) {
             pattern.resize(k_status_format_capacity);
         }
-        storeStatus(platform::format_cut(k_status_format_capacity, pattern, args...));
+        store_status(platform::format_cut(k_status_format_capacity, pattern, args...));
     }
-    void storeStatus(std::u16string_view text);
+    void store_status(std::u16string_view text);
 
     void setLivePosition(float longitude, float latitude, float course) override;
     void commitFix(const GpsFix& fix) override;
@@ -61,11 +61,12 @@ class GpsState final : public NmeaTarget {
     void addSatellite(const SatelliteInfo& satellite) override;
     void endSatellites() override;
     // The whole list under one hold of the lock, then its notice.
-    void setSatellites(const SatelliteInfo* satellites, int count) override;
-    void checksumFailed() override;
+    void set_satellites(const SatelliteInfo* satellites, int count) override;
+    // Counted (any reader thread, hence atomically) and logged.
+    void checksum_failed() override;
     // Positions come only through talkers other than GP while those are not
     // read: the window is asked, once a run, whether to read them.
-    void otherTalkersOnly() override;
+    void other_talkers_only() override;
 
     // A reader gave up a protocol on its port; the stored fix stays.
     void positionLost();
@@ -82,20 +83,25 @@ class GpsState final : public NmeaTarget {
     SatelliteInfo satellite(int index) const;
     // The whole list as one copy (at most `capacity` entries); answers the
     // count copied. A list replaced meanwhile is never seen half old.
-    int copySatellites(SatelliteInfo* out, int capacity) const;
+    int copy_satellites(SatelliteInfo* out, int capacity) const;
+    // Sentences of every port dropped for their checksum since start or the
+    // last reset.
+    std::uint32_t checksumErrors() const { return checksumErrors_.load(); }
+    // The gauge's reset, on the window thread while readers may still count.
+    void reset_checksum_errors() { checksumErrors_.store(0); }
 
     // --- the application's side ---
 
-    void setNoticeSink(GpsNoticeSink* sink) { noticeSink_.store(sink); }
-    void setStatusIcon(ReceiverStatusIcon* icon) { statusIcon_.store(icon); }
-    void setGaugeFeed(GaugeFeed* feed) { gaugeFeed_.store(feed); }
-    ReceiverStatusIcon* statusIcon() const { return statusIcon_.load(); }
+    void set_notice_sink(GpsNoticeSink* sink) { noticeSink_.store(sink); }
+    void set_status_icon(ReceiverStatusIcon* icon) { statusIcon_.store(icon); }
+    void set_gauge_feed(GaugeFeed* feed) { gaugeFeed_.store(feed); }
+    ReceiverStatusIcon* status_icon() const { return statusIcon_.load(); }
     // The window has handed the notice to its page: the next change of this
     // kind may post again.
-    void noticeHandled(GpsNotice kind);
+    void notice_handled(GpsNotice kind);
     // The window thread, on the all-talkers notice: true for the one call
     // that is to ask the question of this run.
-    bool takeAllTalkersQuestion();
+    bool take_all_talkers_question();
 
   private:
     void post(GpsNotice kind);
@@ -110,6 +116,7 @@ class GpsState final : public NmeaTarget {
 
     enum QuestionState : int { question_not_raised, question_posted, question_taken };
     std::atomic<int> allTalkersQuestion_{question_not_raised};
+    std::atomic<std::uint32_t> checksumErrors_{0};
 
     std::array<std::atomic<bool>, k_notice_kinds> pending_{};
     std::atomic<GpsNoticeSink*> noticeSink_{nullptr};

@@ -9,14 +9,14 @@
 
 namespace tarvo::gps {
 
-int gpsdPort() {
+int gpsd_port() {
     const std::uint32_t port = settings::get_dword(k_gpsd_port_setting, 0);
     return port >= 1 && port <= static_cast<std::uint32_t>(k_max_readers) ? static_cast<int>(port)
                                                                           : 0;
 }
 
-void applyGpsdBinding() {
-    const int bound = gpsdPort();
+void apply_gpsd_binding() {
+    const int bound = gpsd_port();
     // The program binds no number but this one.
     for (int com = 1; com <= k_max_readers; ++com) {
         platform::bind_com_port(com, com == bound ? std::string(k_local_gpsd) : std::string());
@@ -24,15 +24,15 @@ void applyGpsdBinding() {
     platform::registry::refresh_serial_driver_keys();
 }
 
-void setGpsdPort(int port) {
+void set_gpsd_port(int port) {
     if (port < 0 || port > k_max_readers) {
         port = 0;
     }
-    if (port == gpsdPort()) {
+    if (port == gpsd_port()) {
         return;
     }
     settings::set_dword(k_gpsd_port_setting, static_cast<std::uint32_t>(port));
-    applyGpsdBinding();
+    apply_gpsd_binding();
     if (isScanning()) {
         startScanning();
     }

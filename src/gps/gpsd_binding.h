@@ -16,14 +16,14 @@ inline constexpr std::u16string_view k_gpsd_port_setting = u"GpsdCOMPort";
 inline constexpr std::string_view k_local_gpsd = "gpsd://localhost:2947";
 
 // The number stored in "GpsdCOMPort" when it is one of COM1 to COM19, else 0.
-int gpsdPort();
+int gpsd_port();
 
 // Binds the stored number to the local gpsd for this run (and no other
 // number), and lays the driver keys anew so the port list shows it.
-void applyGpsdBinding();
+void apply_gpsd_binding();
 
 // Stores `port` (0: none) and applies it. When the binding changed while the
 // search runs, the search starts again with it.
-void setGpsdPort(int port);
+void set_gpsd_port(int port);
 
 }  // namespace tarvo::gps

@@ -67,7 +67,7 @@ void MergedSky::publish(NmeaTarget& target, std::uint32_t now) {
         }
         list[static_cast<std::size_t>(size++)] = s;
     }
-    target.setSatellites(list.data(), size);
+    target.set_satellites(list.data(), size);
 }
 
 }  // namespace tarvo::gps

@@ -9,8 +9,6 @@
 
 namespace tarvo::gps {
 
-std::atomic<std::uint32_t> checksumErrors{0};
-
 namespace {
 
 using Field = NmeaParser::Field;
@@ -267,8 +265,7 @@ void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_e
             sum ^= *p;
         }
         if (readHex(line_end - 4, line_end - 2).value != sum) {
-            checksumErrors.fetch_add(1, std::memory_order_relaxed);
-            target_.checksumFailed();
+            target_.checksum_failed();
             return;
         }
     }
@@ -342,7 +339,7 @@ void NmeaParser::note_other_talker(const std::uint8_t* line, const std::uint8_t*
     otherStamp_ = stamp;
     if (++otherSeconds_ >= k_other_seconds_to_ask) {
         otherTalkersReported_ = true;
-        target_.otherTalkersOnly();
+        target_.other_talkers_only();
     }
 }
 

@@ -31,9 +31,6 @@ enum class FeedResult : int {
     failure = 2,     // no data for too long, or not NMEA
 };
 
-// Checksum mismatches of all ports since start (or the gauge's reset).
-extern std::atomic<std::uint32_t> checksumErrors;
-
 // Milliseconds that wrap; the program passes the system tick count, tests a
 // clock of their own.
 using TickSource = std::uint32_t (*)();

@@ -11,7 +11,7 @@ NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, TickSource ticks)
     : NmeaProtocol(baudRate, gps_state(), ticks) {}
 
 NmeaProtocol::NmeaProtocol(std::uint32_t baudRate, NmeaTarget& target, TickSource ticks)
-    : baudRate_(baudRate), parser_(target, ticks, &allTalkersSwitch()) {}
+    : baudRate_(baudRate), parser_(target, ticks, &all_talkers_switch()) {}
 
 namespace {
 

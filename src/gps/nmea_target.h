@@ -17,18 +17,19 @@ class NmeaTarget {
     virtual void addSatellite(const SatelliteInfo& satellite) = 0;
     virtual void endSatellites() = 0;
     // A whole list at once, as begin, each satellite and end.
-    virtual void setSatellites(const SatelliteInfo* satellites, int count) {
+    virtual void set_satellites(const SatelliteInfo* satellites, int count) {
         beginSatellites(count);
         for (int i = 0; i < count; ++i) {
             addSatellite(satellites[i]);
         }
         endSatellites();
     }
-    // A sentence was dropped for its checksum (already counted by the parser).
-    virtual void checksumFailed() {}
+    // A sentence was dropped for its checksum. Whoever wants the count keeps
+    // it: the GPS state for the gauge, the NMEA tool for its summary.
+    virtual void checksum_failed() {}
     // GP-talker sentences alone are read, and the receiver has given valid
     // positions only through the talkers of other satellite systems.
-    virtual void otherTalkersOnly() {}
+    virtual void other_talkers_only() {}
 };
 
 }  // namespace tarvo::gps

@@ -88,13 +88,13 @@ bool wait_for_stop(std::uint32_t timeout_ms) {
 }
 
 void show_no_connection() {
-    if (ReceiverStatusIcon* icon = gps_state().statusIcon()) {
+    if (ReceiverStatusIcon* icon = gps_state().status_icon()) {
         icon->showNoConnection();
     }
 }
 
 void show_satellites_used(int count) {
-    if (ReceiverStatusIcon* icon = gps_state().statusIcon()) {
+    if (ReceiverStatusIcon* icon = gps_state().status_icon()) {
         icon->showSatellitesUsed(count);
     }
 }
@@ -166,9 +166,9 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
             handler.close();
             return loop_data_failed;
         }
-        if (gpsLogEnabled()) {
+        if (gps_log_enabled()) {
             gpsLog(u"COM%d received %04d bytes: -->%s<--", com, static_cast<int>(got),
-                   escapeReceivedBytes(block.data(), got));
+                   escape_received_bytes(block.data(), got));
         }
         const FeedResult result = handler.feed(block.data(), got);
         if (result == FeedResult::failure) {
@@ -228,7 +228,7 @@ WorkerResult port_worker(ReaderLink& link) {
         bool any_enabled = false;
         for (const ProtocolType* type = protocolList(); type != nullptr && !s.stopping.load();
              type = type->next) {
-            if (!protocolEnabled(*type)) {
+            if (!protocol_enabled(*type)) {
                 continue;
             }
             any_enabled = true;
@@ -336,7 +336,7 @@ std::u16string port_setting_name(int port) {
 
 }  // namespace
 
-bool detectPortDefault(const platform::RegistryKey& builtIn, int port) {
+bool detect_port_default(const platform::RegistryKey& builtIn, int port) {
     if (!builtIn.is_open()) {
         return true;
     }
@@ -388,7 +388,7 @@ bool isPortEnabled(int port, const platform::RegistryKey& builtIn) {
     if (const std::optional<bool> stored = stored_port_setting(name)) {
         return *stored;
     }
-    const bool enabled = detectPortDefault(builtIn, port);
+    const bool enabled = detect_port_default(builtIn, port);
     settings::set_bool(name, enabled);
     return enabled;
 }
@@ -507,15 +507,15 @@ bool isScanning() {
     return !scanner().stopping.load();
 }
 
-void startReceiver() {
-    applyGpsdBinding();
+void start_receiver() {
+    apply_gpsd_binding();
     gps_state().setStatus(text_not_connected);
     if (settings::get_bool(u"ScanCOMPorts", true)) {
         startScanning();
     }
 }
 
-void toggleScanning() {
+void toggle_scanning() {
     if (settings::get_bool(u"ScanCOMPorts", true)) {
         settings::set_bool(u"ScanCOMPorts", false);
         if (isScanning()) {
@@ -529,11 +529,11 @@ void toggleScanning() {
     }
 }
 
-void setScanClock(platform::WaitClock* clock) {
+void set_scan_clock(platform::WaitClock* clock) {
     scanner().clock.store(clock);
 }
 
-void setDeviceWatchFolder(const std::string& folder) {
+void set_device_watch_folder(const std::string& folder) {
     Scanner& s = scanner();
     const std::lock_guard<std::mutex> hold(s.watchFolderMutex);
     s.watchFolder = folder;

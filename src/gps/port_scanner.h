@@ -41,7 +41,7 @@ bool isPortEnabled(int port);
 bool isPortEnabled(int port, const platform::RegistryKey& builtIn);
 // The detection rule on a given "Drivers\BuiltIn" key: infrared ports and
 // the Bluetooth and modem-channel drivers are not searched by default.
-bool detectPortDefault(const platform::RegistryKey& builtIn, int port);
+bool detect_port_default(const platform::RegistryKey& builtIn, int port);
 
 // Starts a reader for `port` when it is enabled and there is room; a port
 // whose reader still runs (its device went and came back) has that reader
@@ -49,17 +49,17 @@ bool detectPortDefault(const platform::RegistryKey& builtIn, int port);
 void startReader(int port);
 
 // Start-up: "not connected", then the search when "ScanCOMPorts" is on.
-void startReceiver();
+void start_receiver();
 // The menu command: flips "ScanCOMPorts" and starts or stops the search.
-void toggleScanning();
+void toggle_scanning();
 
 // The folder the device watch observes ("/dev"); tests point it elsewhere.
-void setDeviceWatchFolder(const std::string& folder);
+void set_device_watch_folder(const std::string& folder);
 
 // The clock that the readers, their protocols and the device watch go by:
 // the system's when null. Tests give one that they move forward, so that the
 // 5 s of silence or the 2 s pause after a loss pass at once. Set it while
 // scanning is stopped.
-void setScanClock(platform::WaitClock* clock);
+void set_scan_clock(platform::WaitClock* clock);
 
 }  // namespace tarvo::gps

@@ -54,7 +54,7 @@ const ProtocolType* protocolList() {
     return list_head;
 }
 
-bool protocolEnabled(const ProtocolType& type) {
+bool protocol_enabled(const ProtocolType& type) {
     return settings::get_bool(platform::format(u"Enable_Protocol_%s", type.key),
                               type.enabledByDefault);
 }

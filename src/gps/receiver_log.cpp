@@ -91,19 +91,19 @@ ReceiverLog& receiver_log() {
 
 }  // namespace
 
-bool gpsLogEnabled() {
+bool gps_log_enabled() {
     return settings::get_bool(u"LogCOMPorts", false);
 }
 
-void writeGpsLogLine(std::u16string_view message) {
+void write_gps_log_line(std::u16string_view message) {
     receiver_log().write_line(message);
 }
 
-void closeGpsLog() {
+void close_gps_log() {
     receiver_log().close();
 }
 
-std::u16string escapeReceivedBytes(const std::uint8_t* bytes, std::size_t length) {
+std::u16string escape_received_bytes(const std::uint8_t* bytes, std::size_t length) {
     static constexpr char16_t k_hex[] = u"0123456789ABCDEF";
     std::u16string text;
     text.reserve(length);

@@ -19,24 +19,24 @@ namespace tarvo::gps {
 inline constexpr std::u16string_view k_log_file_name = u"gps_log.txt";
 inline constexpr std::size_t k_log_line_capacity = 4096;
 
-bool gpsLogEnabled();
+bool gps_log_enabled();
 // Appends one line (the message without its time prefix and line end).
-void writeGpsLogLine(std::u16string_view message);
+void write_gps_log_line(std::u16string_view message);
 
 template <typename... Args>
 void gpsLog(std::u16string_view format, const Args&... args) {
-    if (!gpsLogEnabled()) {
+    if (!gps_log_enabled()) {
         return;
     }
-    writeGpsLogLine(platform::format_cut(k_log_line_capacity, format, args...));
+    write_gps_log_line(platform::format_cut(k_log_line_capacity, format, args...));
 }
 
 // Received bytes as log text: printable bytes as they are, "\r" and "\n" as
 // backslash pairs, any other byte as "\xHH".
-std::u16string escapeReceivedBytes(const std::uint8_t* bytes, std::size_t length);
+std::u16string escape_received_bytes(const std::uint8_t* bytes, std::size_t length);
 
 // Closes the log so that the next line opens it again as a new start of the
 // program would (separator, version, date). For tests and tools.
-void closeGpsLog();
+void close_gps_log();
 
 }  // namespace tarvo::gps

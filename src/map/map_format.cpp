@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "map/trv_map.h"
-#include "platform/format.h"
-#include "platform/resources/strings.h"
 
 namespace tarvo::map {
 
@@ -38,30 +36,6 @@ void register_map_format(MapFormat& format) {
 
 const MapFormat* first_map_format() {
     return list_head();
-}
-
-std::vector<FileFilter> open_dialog_filters() {
-    std::vector<FileFilter> filters;
-    FileFilter all{platform::load_string(k_text_all_formats), {}};
-    for (const MapFormat* f = first_map_format(); f != nullptr; f = f->next) {
-        if (f->hidden || f->filter == nullptr) {
-            continue;
-        }
-        if (!all.pattern.empty()) {
-            all.pattern += u';';
-        }
-        all.pattern += f->filter;
-    }
-    filters.push_back(std::move(all));
-    for (const MapFormat* f = first_map_format(); f != nullptr; f = f->next) {
-        if (f->hidden || f->filter == nullptr || f->extension == nullptr) {
-            continue;
-        }
-        const std::u16string name =
-            f->name_text != 0 ? platform::load_string(f->name_text) : std::u16string();
-        filters.push_back({platform::format(u"%s (%s)", name, f->filter), f->filter});
-    }
-    return filters;
 }
 
 }  // namespace tarvo::map

@@ -8,9 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "map/map_file.h"
 
@@ -33,16 +31,5 @@ void register_map_format(MapFormat& format);
 const MapFormat* first_map_format();
 
 inline constexpr std::uint32_t k_text_own_format = 2273;
-inline constexpr std::uint32_t k_text_all_formats = 2276;
-
-// An entry of the open dialog's type list.
-struct FileFilter {
-    std::u16string name;
-    std::u16string pattern;
-};
-
-// "All formats" with every non-hidden pattern joined by ";", then one entry
-// per non-hidden format with a filter and an extension: "<name> (<filter>)".
-std::vector<FileFilter> open_dialog_filters();
 
 }  // namespace tarvo::map

@@ -7,7 +7,7 @@
 
 namespace tarvo::map {
 
-// 2^31/360 and 360/2^31 as the single-precision values the system computes with.
+// 2^31/360 and 360/2^31 as the single-precision values every conversion uses.
 inline constexpr float k_map_units_per_degree = 5965232.5f;
 inline constexpr float k_degrees_per_map_unit = 1.6763806e-7f;
 

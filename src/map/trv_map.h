@@ -1,6 +1,6 @@
 #pragma once
 
-// A map file of the system's own format ("GTRV", extension trv). The file is
+// A map file of our own format ("GTRV", extension trv). The file is
 // never parsed into structures: every access reads the mapped bytes by
 // offset. Opening loads the ten prefix codes of the code section and sizes
 // the reusable buffers; subdivisions and objects are walked on demand

@@ -28,7 +28,6 @@ class ViewTransform {
     // Takes effect at the next set_zoom; values other than 0, 1, 2 leave the
     // reference length as it is.
     void set_distance_system(int system) { distance_system_ = system; }
-    void set_screen_scale(int scale_x) { screen_scale_x_ = scale_x; }
 
     // Page size in pixels; update_anchor places the anchor from it (done
     // before every render): the page's centre, or two thirds down when the

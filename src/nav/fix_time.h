@@ -1,7 +1,7 @@
 #pragma once
 
 // The time to show for "now" and its conversion to local time. Dates are
-// OLE Automation dates (days since 1899-12-30 00:00), UTC inside the system.
+// OLE Automation dates (days since 1899-12-30 00:00), UTC inside the program.
 
 #include <cstdint>
 

@@ -60,14 +60,6 @@ UnitSettings read_unit_settings() {
     return s;
 }
 
-void write_unit_settings(const UnitSettings& s) {
-    settings::set_dword(u"OptionDistanceUnit", static_cast<std::uint32_t>(s.distance));
-    settings::set_dword(u"OptionElevationUnit", static_cast<std::uint32_t>(s.elevation));
-    settings::set_dword(u"OptionAreaUnit", static_cast<std::uint32_t>(s.area));
-    settings::set_dword(u"OptionAzimuthFormat", static_cast<std::uint32_t>(s.azimuth));
-    settings::set_dword(u"OptionPositionFormat", static_cast<std::uint32_t>(s.position));
-}
-
 UnitNames load_unit_names() {
     UnitNames names;
     for (const NameRecord& record : k_name_table) {

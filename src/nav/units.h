@@ -54,7 +54,6 @@ struct Units {
 // The settings "OptionDistanceUnit", "OptionElevationUnit", "OptionAreaUnit",
 // "OptionAzimuthFormat" and "OptionPositionFormat" with their defaults.
 UnitSettings read_unit_settings();
-void write_unit_settings(const UnitSettings& settings);
 
 // The names from the string table of the chosen language.
 UnitNames load_unit_names();

@@ -1,7 +1,7 @@
 #pragma once
 
 // Distances, speeds, vertical speeds, heights and bearings in the user's
-// units. Values arrive in the system's fixed units (metres, km/h, m/s,
+// units. Values arrive in the program's fixed units (metres, km/h, m/s,
 // degrees); each formatter answers the text of the value and the name of the
 // unit it is written in. A unit setting the formatter does not know writes
 // nothing (both texts empty).
@@ -19,7 +19,7 @@ struct FormattedValue {
     friend bool operator==(const FormattedValue&, const FormattedValue&) = default;
 };
 
-// Conversion constants as the system uses them, in single precision.
+// Conversion constants in single precision, as every formatter computes with them.
 inline constexpr float k_feet_per_metre = 3.2808399f;
 inline constexpr float k_metres_per_nautical_mile = 1852.0f;
 inline constexpr float k_metres_per_statute_mile = 1609.3f;

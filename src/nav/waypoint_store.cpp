@@ -5,11 +5,11 @@
 
 #include "nav/detail/file_messages.h"
 #include "nav/waypoint_file.h"
+#include "platform/device_folders.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "platform/format.h"
 #include "platform/paths.h"
-#include "platform/device_folders.h"
 #include "util/buffered_file.h"
 #include "util/file_helpers.h"
 
@@ -124,10 +124,10 @@ Waypoint& WaypointStore::createWaypoint(float longitude_deg, float latitude_deg,
     w.symbol = Waypoint::k_new_symbol;
     w.displayMode = Waypoint::k_new_display_mode;
     w.name = name;
-    return insertWaypoint(std::move(w));
+    return insert_waypoint(std::move(w));
 }
 
-Waypoint& WaypointStore::insertWaypoint(Waypoint waypoint) {
+Waypoint& WaypointStore::insert_waypoint(Waypoint waypoint) {
     list_.push_front(std::move(waypoint));
     return list_.front();
 }

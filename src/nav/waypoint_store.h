@@ -110,7 +110,7 @@ class WaypointStore {
                              float altitude, std::u16string_view name);
 
     // A waypoint read elsewhere (an imported file), put at the head as it is.
-    Waypoint& insertWaypoint(Waypoint waypoint);
+    Waypoint& insert_waypoint(Waypoint waypoint);
 
     // "%03d" of the first number from 1 to 999 that no waypoint's name equals
     // (deleted ones included); "999" when all are taken.

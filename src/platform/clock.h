@@ -1,6 +1,6 @@
 #pragma once
 
-// Time as the system uses it: a wrapping millisecond tick count, calendar
+// Time as the program uses it: a wrapping millisecond tick count, calendar
 // times (UTC and local), the time-zone bias, and OLE Automation dates (days
 // since 1899-12-30 00:00, as a double).
 

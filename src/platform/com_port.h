@@ -70,7 +70,7 @@ class ComPort {
     virtual bool reconnects() const { return false; }
 };
 
-// "COM%d:", the name the system shows and logs.
+// "COM%d:", the name the program shows and logs.
 std::u16string com_port_name(int com);
 
 // Opens what COM<n> is bound to. Never null: on failure the port is not open

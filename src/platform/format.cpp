@@ -51,7 +51,8 @@ double FormatArg::as_real() const {
 
 namespace {
 
-struct Spec {
+// One "%..." of a format: its flags, width, precision and letter.
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -59,7 +60,7 @@ struct Spec {
     bool alternate = false;
     int width = 0;
     int precision = -1;
-    char16_t conversion = 0;
+    char16_t letter = 0;  // the conversion itself: d, x, f, s ...
 };
 
 // Reads a non-negative decimal number; "*" takes the next argument.
@@ -82,16 +83,16 @@ std::u16string widen(std::string_view s) {
 }
 
 // Puts sign and digits together with the padding the flags ask for.
-std::u16string pad_number(const Spec& spec, std::u16string_view sign, std::u16string_view digits,
-                          bool allow_zero_pad) {
+std::u16string pad_number(const Conversion& conversion, std::u16string_view sign,
+                          std::u16string_view digits, bool allow_zero_pad) {
     const std::size_t body = sign.size() + digits.size();
-    const std::size_t width = static_cast<std::size_t>(std::max(spec.width, 0));
+    const std::size_t width = static_cast<std::size_t>(std::max(conversion.width, 0));
     std::u16string out;
     if (body >= width) {
         out.append(sign).append(digits);
-    } else if (spec.left) {
+    } else if (conversion.left) {
         out.append(sign).append(digits).append(width - body, u' ');
-    } else if (spec.zero && allow_zero_pad) {
+    } else if (conversion.zero && allow_zero_pad) {
         out.append(sign).append(width - body, u'0').append(digits);
     } else {
         out.append(width - body, u' ').append(sign).append(digits);
@@ -99,22 +100,22 @@ std::u16string pad_number(const Spec& spec, std::u16string_view sign, std::u16st
     return out;
 }
 
-std::u16string pad_text(const Spec& spec, std::u16string_view text) {
-    const std::size_t width = static_cast<std::size_t>(std::max(spec.width, 0));
+std::u16string pad_text(const Conversion& conversion, std::u16string_view text) {
+    const std::size_t width = static_cast<std::size_t>(std::max(conversion.width, 0));
     if (text.size() >= width) {
         return std::u16string(text);
     }
     std::u16string out;
-    if (spec.left) {
+    if (conversion.left) {
         out.append(text).append(width - text.size(), u' ');
     } else {
-        out.append(width - text.size(), spec.zero ? u'0' : u' ').append(text);
+        out.append(width - text.size(), conversion.zero ? u'0' : u' ').append(text);
     }
     return out;
 }
 
-std::u16string format_integer(const Spec& spec, const FormatArg& arg) {
-    const char16_t c = spec.conversion;
+std::u16string format_integer(const Conversion& conversion, const FormatArg& arg) {
+    const char16_t c = conversion.letter;
     std::u16string_view sign;
     std::uint64_t magnitude = 0;
     int base = 10;
@@ -123,9 +124,9 @@ std::u16string format_integer(const Spec& spec, const FormatArg& arg) {
         magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
         if (v < 0) {
             sign = u"-";
-        } else if (spec.plus) {
+        } else if (conversion.plus) {
             sign = u"+";
-        } else if (spec.space) {
+        } else if (conversion.space) {
             sign = u" ";
         }
     } else {
@@ -146,14 +147,14 @@ std::u16string format_integer(const Spec& spec, const FormatArg& arg) {
             d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
         }
     }
-    if (spec.precision >= 0) {
-        if (spec.precision == 0 && magnitude == 0) {
+    if (conversion.precision >= 0) {
+        if (conversion.precision == 0 && magnitude == 0) {
             digits.clear();
-        } else if (digits.size() < static_cast<std::size_t>(spec.precision)) {
-            digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+        } else if (digits.size() < static_cast<std::size_t>(conversion.precision)) {
+            digits.insert(0, static_cast<std::size_t>(conversion.precision) - digits.size(), '0');
         }
     }
-    if (spec.alternate && magnitude != 0) {
+    if (conversion.alternate && magnitude != 0) {
         if (c == u'x') {
             sign = u"0x";
         } else if (c == u'X') {
@@ -162,19 +163,19 @@ std::u16string format_integer(const Spec& spec, const FormatArg& arg) {
             digits = "0" + digits;
         }
     }
-    return pad_number(spec, sign, widen(digits), spec.precision < 0);
+    return pad_number(conversion, sign, widen(digits), conversion.precision < 0);
 }
 
-std::u16string format_real(const Spec& spec, const FormatArg& arg) {
+std::u16string format_real(const Conversion& conversion, const FormatArg& arg) {
     const double v = arg.as_real();
-    const char16_t c = spec.conversion;
+    const char16_t c = conversion.letter;
     const bool upper = c == u'F' || c == u'E' || c == u'G';
     std::u16string_view sign;
     if (std::signbit(v) && !std::isnan(v)) {
         sign = u"-";
-    } else if (spec.plus) {
+    } else if (conversion.plus) {
         sign = u"+";
-    } else if (spec.space) {
+    } else if (conversion.space) {
         sign = u" ";
     }
     const double magnitude = std::fabs(v);
@@ -183,9 +184,9 @@ std::u16string format_real(const Spec& spec, const FormatArg& arg) {
         if (upper) {
             text = std::isnan(v) ? u"NAN" : u"INF";
         }
-        return pad_number(spec, sign, text, false);
+        return pad_number(conversion, sign, text, false);
     }
-    const int precision = spec.precision < 0 ? 6 : std::min(spec.precision, 60);
+    const int precision = conversion.precision < 0 ? 6 : std::min(conversion.precision, 60);
     char buf[400];
     std::to_chars_result r{};
     if (c == u'f' || c == u'F') {
@@ -198,10 +199,10 @@ std::u16string format_real(const Spec& spec, const FormatArg& arg) {
                           precision == 0 ? 1 : precision);
     }
     if (r.ec != std::errc()) {
-        return pad_number(spec, sign, u"?", false);
+        return pad_number(conversion, sign, u"?", false);
     }
     std::string digits(buf, r.ptr);
-    if (spec.alternate && precision == 0 && digits.find('.') == std::string::npos) {
+    if (conversion.alternate && precision == 0 && digits.find('.') == std::string::npos) {
         digits += '.';
     }
     if (upper) {
@@ -209,35 +210,35 @@ std::u16string format_real(const Spec& spec, const FormatArg& arg) {
             d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
         }
     }
-    return pad_number(spec, sign, widen(digits), true);
+    return pad_number(conversion, sign, widen(digits), true);
 }
 
-std::u16string format_text_arg(const Spec& spec, const FormatArg& arg) {
+std::u16string format_text_arg(const Conversion& conversion, const FormatArg& arg) {
     std::u16string text;
     if (arg.kind() == FormatArg::Kind::text) {
         text = arg.as_text();
     } else {
-        Spec number = spec;
-        number.conversion = arg.kind() == FormatArg::Kind::real ? u'g' : u'd';
+        Conversion number = conversion;
+        number.letter = arg.kind() == FormatArg::Kind::real ? u'g' : u'd';
         number.width = 0;
         number.precision = -1;
         text = arg.kind() == FormatArg::Kind::real ? format_real(number, arg)
                                                    : format_integer(number, arg);
     }
-    if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-        text.resize(static_cast<std::size_t>(spec.precision));
+    if (conversion.precision >= 0 && text.size() > static_cast<std::size_t>(conversion.precision)) {
+        text.resize(static_cast<std::size_t>(conversion.precision));
     }
-    return pad_text(spec, text);
+    return pad_text(conversion, text);
 }
 
-std::u16string format_char(const Spec& spec, const FormatArg& arg) {
+std::u16string format_char(const Conversion& conversion, const FormatArg& arg) {
     std::u16string text;
     if (arg.kind() == FormatArg::Kind::text) {
         text = arg.as_text().substr(0, 1);
     } else {
         text = static_cast<char16_t>(arg.as_unsigned() & 0xFFFF);
     }
-    return pad_text(spec, text);
+    return pad_text(conversion, text);
 }
 
 }  // namespace
@@ -255,31 +256,31 @@ std::u16string format_args(std::u16string_view f, std::initializer_list<FormatAr
             continue;
         }
         const std::size_t start = i++;
-        Spec spec;
+        Conversion conversion;
         for (; i < f.size(); ++i) {
             const char16_t flag = f[i];
             if (flag == u'-') {
-                spec.left = true;
+                conversion.left = true;
             } else if (flag == u'+') {
-                spec.plus = true;
+                conversion.plus = true;
             } else if (flag == u' ') {
-                spec.space = true;
+                conversion.space = true;
             } else if (flag == u'0') {
-                spec.zero = true;
+                conversion.zero = true;
             } else if (flag == u'#') {
-                spec.alternate = true;
+                conversion.alternate = true;
             } else {
                 break;
             }
         }
-        spec.width = read_number(f, i, next, end);
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
+        conversion.width = read_number(f, i, next, end);
+        if (conversion.width < 0) {
+            conversion.left = true;
+            conversion.width = -conversion.width;
         }
         if (i < f.size() && f[i] == u'.') {
             ++i;
-            spec.precision = std::max(read_number(f, i, next, end), 0);
+            conversion.precision = std::max(read_number(f, i, next, end), 0);
         }
         while (i < f.size() && (f[i] == u'h' || f[i] == u'l' || f[i] == u'L' || f[i] == u'w')) {
             ++i;
@@ -291,9 +292,9 @@ std::u16string format_args(std::u16string_view f, std::initializer_list<FormatAr
             out.append(f.substr(start));
             break;
         }
-        spec.conversion = f[i++];
-        const FormatArg& arg = (spec.conversion != u'%' && next < end) ? *next++ : k_missing;
-        switch (spec.conversion) {
+        conversion.letter = f[i++];
+        const FormatArg& arg = (conversion.letter != u'%' && next < end) ? *next++ : k_missing;
+        switch (conversion.letter) {
             case u'%':
                 out += u'%';
                 break;
@@ -303,7 +304,7 @@ std::u16string format_args(std::u16string_view f, std::initializer_list<FormatAr
             case u'x':
             case u'X':
             case u'o':
-                out += format_integer(spec, arg);
+                out += format_integer(conversion, arg);
                 break;
             case u'f':
             case u'F':
@@ -311,15 +312,15 @@ std::u16string format_args(std::u16string_view f, std::initializer_list<FormatAr
             case u'E':
             case u'g':
             case u'G':
-                out += format_real(spec, arg);
+                out += format_real(conversion, arg);
                 break;
             case u's':
             case u'S':
-                out += format_text_arg(spec, arg);
+                out += format_text_arg(conversion, arg);
                 break;
             case u'c':
             case u'C':
-                out += format_char(spec, arg);
+                out += format_char(conversion, arg);
                 break;
             default:
                 // Not a conversion: keep the text as written.

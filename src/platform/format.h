@@ -1,6 +1,6 @@
 #pragma once
 
-// printf-style formatting of UTF-16 texts, as the system's message and
+// printf-style formatting of UTF-16 texts, as the program's message and
 // label code writes them: "%s через COM%d", "%04x.rll", "%06.3f".
 //
 // Supported: flags - + space 0 #, width and precision (numbers or *), length

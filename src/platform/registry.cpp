@@ -106,8 +106,6 @@ class Statement {
         }
     }
 
-    bool ok() const { return stmt_ != nullptr; }
-
     Statement& bind(int i, std::int64_t v) {
         if (stmt_)
             sqlite3_bind_int64(stmt_, i, v);
@@ -395,12 +393,6 @@ bool use_database(std::u16string_view file_path) {
     g.tried = true;
     g.db = open_global(g.path);
     return g.db != nullptr;
-}
-
-std::u16string database_path() {
-    system_database();
-    std::lock_guard lock(global_mutex());
-    return from_utf8(global().path);
 }
 
 void refresh_serial_driver_keys() {

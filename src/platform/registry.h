@@ -81,7 +81,6 @@ class RegistryKey {
 // the read-only driver keys of the machine's serial devices.
 namespace registry {
 bool use_database(std::u16string_view file_path);
-std::u16string database_path();
 // Replaces HKEY_LOCAL_MACHINE\Drivers\BuiltIn with the serial devices of now.
 void refresh_serial_driver_keys();
 }  // namespace registry

@@ -1,6 +1,6 @@
 #pragma once
 
-// The small synchronisation pieces the system's threads share: a critical
+// The small synchronisation pieces the program's threads share: a critical
 // section (re-entrant on the thread that holds it, as the device's is) and
 // interlocked counters.
 
@@ -14,7 +14,6 @@ class CriticalSection {
   public:
     void lock() { mutex_.lock(); }
     void unlock() { mutex_.unlock(); }
-    bool try_lock() { return mutex_.try_lock(); }
 
   private:
     std::recursive_mutex mutex_;

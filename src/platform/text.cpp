@@ -145,12 +145,4 @@ bool equal_ignoring_case(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-std::size_t text_length(const char16_t* text) {
-    std::size_t n = 0;
-    while (text[n] != 0) {
-        ++n;
-    }
-    return n;
-}
-
 }  // namespace tarvo::platform

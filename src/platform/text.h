@@ -1,6 +1,6 @@
 #pragma once
 
-// The system's texts are UTF-16; paths and the outside world speak UTF-8.
+// The program's texts are UTF-16; paths and the outside world speak UTF-8.
 
 #include <string>
 #include <string_view>
@@ -11,13 +11,10 @@ namespace tarvo::platform {
 std::string to_utf8(std::u16string_view text);
 std::u16string from_utf8(std::string_view text);
 
-// Simple case folding for the scripts the system meets in names: ASCII,
+// Simple case folding for the scripts the program meets in names: ASCII,
 // Latin-1, Latin Extended-A, Greek and Cyrillic.
 char16_t fold_case(char16_t c);
 std::u16string fold_case(std::u16string_view text);
 bool equal_ignoring_case(std::u16string_view a, std::u16string_view b);
-
-// Length of a zero-terminated UTF-16 text, as the system counts it.
-std::size_t text_length(const char16_t* text);
 
 }  // namespace tarvo::platform

@@ -1,7 +1,7 @@
 #pragma once
 
 // A dialog built from a template. Its items are Qt widgets found by their
-// template ids; what the system's dialog procedure does is given as two
+// template ids; what a dialog procedure would do is given as two
 // functions: `init` when the dialog is created, `command` for every item
 // notice, menu command and the Done button. Commands 1 (OK) and 2 (Cancel)
 // that `command` leaves unhandled end the dialog with that result.
@@ -10,7 +10,7 @@
 // the dialog draws that bar itself: a title strip with the caption and, when
 // asked for, the Done button ("ok"), which sends command 1.
 //
-// The procedure's parameter of the system is whatever the functions capture.
+// What a dialog procedure would get as its parameter, the functions capture.
 // A dialog belongs to whoever holds it, never to its owner window, which
 // only places it and keeps it on top.
 
@@ -81,11 +81,7 @@ class Dialog final : public QDialog {
     // The shell's set-up (`init_dialog`): full screen, the Done button.
     void set_full_screen(bool full_screen);
     void show_done_button(bool shown);
-    bool is_full_screen() const { return full_screen_; }
     QToolButton* done_button() const { return done_button_; }
-
-    // A page of a property sheet shows its caption on its tab instead.
-    void show_title_bar(bool shown);
 
     // The caption in the title strip and the window title.
     void set_caption(const QString& caption);

@@ -74,7 +74,7 @@ QFont dialog_font(const platform::resources::DialogTemplate& dialog, const Dialo
     const QString face = dialog.font_face.empty() ? QStringLiteral("Tahoma")
                                                   : QString::fromStdU16String(dialog.font_face);
     QFont font(face);
-    // Points at 96 pixels per inch, rounded as the system rounds font heights.
+    // Points at 96 pixels per inch, rounded as the device rounds font heights.
     font.setPixelSize((points * 96 * screen.scale_y + 36) / 72);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

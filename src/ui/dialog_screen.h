@@ -22,7 +22,7 @@ void set_dialog_screen(const DialogScreen& screen);
 // the stand-in faces are installed on first use.
 QFont dialog_font(const platform::resources::DialogTemplate& dialog, const DialogScreen& screen);
 
-// The dialog units of a font, measured as the system measures them: the
+// The dialog units of a font, measured as the device measures them: the
 // average width of the 52 Latin letters and the line height.
 DialogBaseUnits dialog_base_units(const QFont& font);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What a dialog item tells its dialog: the notifications the system's
+// What a dialog item tells its dialog: the notifications the device's
 // controls send with their commands.
 
 #include <cstdint>

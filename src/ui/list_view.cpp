@@ -74,12 +74,6 @@ void list_set_item_text(QTreeWidget& list, int item, int column, std::u16string_
     }
 }
 
-void list_set_item_image(QTreeWidget& list, int item, const QIcon& image) {
-    if (QTreeWidgetItem* row = list.topLevelItem(item)) {
-        row->setIcon(0, image);
-    }
-}
-
 std::optional<std::intptr_t> list_item_parameter(const QTreeWidget& list, int item) {
     const QTreeWidgetItem* row = list.topLevelItem(item);
     if (!row) {

@@ -32,7 +32,6 @@ int list_insert_item(QTreeWidget& list, int index, std::intptr_t parameter,
 
 void list_set_item_text(QTreeWidget& list, int item, int column, std::u16string_view format,
                         std::initializer_list<platform::FormatArg> args);
-void list_set_item_image(QTreeWidget& list, int item, const QIcon& image);
 
 std::optional<std::intptr_t> list_item_parameter(const QTreeWidget& list, int item);
 // The text of an item or sub-item, cut to `capacity` characters including

@@ -30,7 +30,7 @@ std::uint16_t menu_command(const QAction* action);
 
 // Shows a popup menu at a point of the screen (global coordinates) and
 // returns the chosen command, or 0 when the user chose nothing. The caller
-// hands the command to the main window as the system does.
+// hands the command to the main window, as a menu bar's command would be.
 std::uint16_t show_popup_menu(QMenu& menu, QPoint global_position);
 inline std::uint16_t show_popup_menu(QMenu& menu, int x, int y) {
     return show_popup_menu(menu, QPoint(x, y));

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small numeric helpers of the system's integer arithmetic (the map, its
+// Small numeric helpers of the program's integer arithmetic (the map, its
 // drawing and the pages): rounding, bit widths, an integer square root, table
 // sine, cosine and arctangent that are cheap on a processor without
 // floating-point hardware, and the 64-bit product quotient.
@@ -11,7 +11,7 @@
 namespace tarvo::util {
 
 // Largest integer not above the value. Adding 0.5 first rounds half up, which
-// is how every rounding of the system is done.
+// is how the program rounds everywhere.
 int floor_to_int(float value);
 int floor_to_int(double value);
 

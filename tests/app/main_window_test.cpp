@@ -151,9 +151,9 @@ TEST_F(MainWindowTest, NoticesReachTheCurrentPageOnce) {
 // Reader threads raise the question whether to read every satellite system;
 // the box comes up once, on the window thread, and Yes switches it on.
 TEST_F(MainWindowTest, AllTalkersQuestionIsAskedOnceOnTheWindowThread) {
-    gps::loadAcceptAllTalkers();
+    gps::load_accept_all_talkers();
     gps::GpsState& state = gps::gps_state();
-    state.setNoticeSink(window.get());
+    state.set_notice_sink(window.get());
     window->set_notice_handled(
         [this](gps::GpsNotice kind) { receiver_notice_handled(kind, window.get()); });
     int boxes = 0;
@@ -171,19 +171,19 @@ TEST_F(MainWindowTest, AllTalkersQuestionIsAskedOnceOnTheWindowThread) {
     user.start();
     std::vector<std::thread> readers;
     for (int i = 0; i < 4; ++i) {
-        readers.emplace_back([&state] { state.otherTalkersOnly(); });
+        readers.emplace_back([&state] { state.other_talkers_only(); });
     }
     for (std::thread& reader : readers) {
         reader.join();  // none of them waits for the answer
     }
-    EXPECT_TRUE(QTest::qWaitFor([] { return gps::acceptAllTalkers(); }, 5000));
-    state.otherTalkersOnly();
+    EXPECT_TRUE(QTest::qWaitFor([] { return gps::accept_all_talkers(); }, 5000));
+    state.other_talkers_only();
     QTest::qWait(100);
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("ГЛОНАСС"))) << text.toStdString();
     EXPECT_TRUE(settings::get_bool(u"AcceptAllTalkers", false));
-    state.setNoticeSink(nullptr);
-    gps::setAcceptAllTalkers(false);
+    state.set_notice_sink(nullptr);
+    gps::set_accept_all_talkers(false);
 }
 
 TEST_F(MainWindowTest, TickPausesWhileTheStylusIsCaptured) {

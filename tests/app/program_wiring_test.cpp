@@ -44,7 +44,7 @@ struct Wired {
         Wired w;
         w.main_window = app::main_window() != nullptr;
         w.receiver_running = gps::isScanning();
-        w.receiver_outputs = gps::gps_state().statusIcon() != nullptr;
+        w.receiver_outputs = gps::gps_state().status_icon() != nullptr;
         w.map_links = links.gauges != nullptr || links.open_atlas || links.map_opened ||
                       links.draw_overlay || links.add_route_point || links.save_point_at ||
                       links.go_to_point;
@@ -77,7 +77,7 @@ class ProgramWiring : public ::testing::Test {
                      1);
         }
         std::filesystem::create_directories(home.file("dev"));
-        gps::setDeviceWatchFolder(home.file("dev"));
+        gps::set_device_watch_folder(home.file("dev"));
         previous_handler_ =
             platform::set_message_handler([this](platform::MessageKind, std::u16string_view text) {
                 core_messages.emplace_back(text);
@@ -97,7 +97,7 @@ class ProgramWiring : public ::testing::Test {
     void TearDown() override {
         messages::set_message_box_presenter(std::move(previous_presenter_));
         platform::set_message_handler(std::move(previous_handler_));
-        gps::setDeviceWatchFolder("/dev");
+        gps::set_device_watch_folder("/dev");
         settings::close_settings();
     }
 

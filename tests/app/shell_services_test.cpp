@@ -55,7 +55,6 @@ TEST_F(ShellServices, FontFileIsNeverOverwritten) {
 
 TEST_F(ShellServices, HelpPageFollowsTheLanguageSetting) {
     settings::set_dword(u"Language", 0x10409);  // only the low 16 bits count
-    EXPECT_EQ(help_language(), 0x0409);
     const std::u16string page = help_page_path();
     EXPECT_EQ(page.substr(page.size() - 14), u"tarvo_0409.htm");
 }

@@ -27,10 +27,10 @@ struct LockedSink : GpsNoticeSink {
 class AllTalkersTest : public ::testing::Test {
   protected:
     AllTalkersTest() {
-        loadAcceptAllTalkers();
-        state.setNoticeSink(&sink);
+        load_accept_all_talkers();
+        state.set_notice_sink(&sink);
     }
-    ~AllTalkersTest() override { loadAcceptAllTalkers(); }
+    ~AllTalkersTest() override { load_accept_all_talkers(); }
 
     test::TestHome home;
     GpsState state;
@@ -38,15 +38,15 @@ class AllTalkersTest : public ::testing::Test {
 };
 
 TEST_F(AllTalkersTest, TheSettingIsOffByDefaultAndWrittenThrough) {
-    EXPECT_FALSE(acceptAllTalkers());
-    EXPECT_FALSE(allTalkersSwitch().load());
-    setAcceptAllTalkers(true);
-    EXPECT_TRUE(allTalkersSwitch().load());
+    EXPECT_FALSE(accept_all_talkers());
+    EXPECT_FALSE(all_talkers_switch().load());
+    set_accept_all_talkers(true);
+    EXPECT_TRUE(all_talkers_switch().load());
     EXPECT_TRUE(settings::get_bool(u"AcceptAllTalkers", false));
     settings::set_bool(u"AcceptAllTalkers", false);
-    EXPECT_TRUE(acceptAllTalkers()) << "kept in memory until loaded again";
-    loadAcceptAllTalkers();
-    EXPECT_FALSE(acceptAllTalkers());
+    EXPECT_TRUE(accept_all_talkers()) << "kept in memory until loaded again";
+    load_accept_all_talkers();
+    EXPECT_FALSE(accept_all_talkers());
 }
 
 // Several readers see a receiver of other talkers at once: one notice.
@@ -56,7 +56,7 @@ TEST_F(AllTalkersTest, ReadersPostTheQuestionOnceARun) {
     for (int i = 0; i < 8; ++i) {
         readers.emplace_back([this] {
             for (int n = 0; n < 100; ++n) {
-                state.otherTalkersOnly();
+                state.other_talkers_only();
             }
         });
     }
@@ -65,24 +65,24 @@ TEST_F(AllTalkersTest, ReadersPostTheQuestionOnceARun) {
     }
     EXPECT_EQ(sink.posted, std::vector<GpsNotice>{GpsNotice::all_talkers_question});
     EXPECT_EQ(static_cast<int>(GpsNotice::all_talkers_question), 1028);
-    state.noticeHandled(GpsNotice::all_talkers_question);
-    state.otherTalkersOnly();
+    state.notice_handled(GpsNotice::all_talkers_question);
+    state.other_talkers_only();
     EXPECT_EQ(sink.posted.size(), 1u) << "not even after the window handled it";
     EXPECT_NE(home.log_text().find("other satellite systems"), std::string::npos)
         << "the receiver log tells why the question came";
 }
 
 TEST_F(AllTalkersTest, YesTurnsTheSettingOnAtOnce) {
-    state.otherTalkersOnly();
+    state.other_talkers_only();
     int asked = 0;
-    answerAllTalkersQuestion(state, [&] {
+    answer_all_talkers_question(state, [&] {
         ++asked;
         return true;
     });
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(acceptAllTalkers());
+    EXPECT_TRUE(accept_all_talkers());
     EXPECT_TRUE(settings::get_bool(u"AcceptAllTalkers", false));
-    answerAllTalkersQuestion(state, [&] { return ++asked > 0; });
+    answer_all_talkers_question(state, [&] { return ++asked > 0; });
     EXPECT_EQ(asked, 1) << "asked once a run";
 }
 
@@ -92,28 +92,28 @@ TEST_F(AllTalkersTest, NoIsRememberedForTheRun) {
         ++asked;
         return false;
     };
-    answerAllTalkersQuestion(state, no);
+    answer_all_talkers_question(state, no);
     EXPECT_EQ(asked, 0) << "nothing asked before a reader raised it";
-    state.otherTalkersOnly();
-    answerAllTalkersQuestion(state, no);
-    state.otherTalkersOnly();
-    answerAllTalkersQuestion(state, no);
+    state.other_talkers_only();
+    answer_all_talkers_question(state, no);
+    state.other_talkers_only();
+    answer_all_talkers_question(state, no);
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(acceptAllTalkers());
+    EXPECT_FALSE(accept_all_talkers());
     EXPECT_EQ(settings::get_dword(u"AcceptAllTalkers", 7), 7u)
         << "not stored: the next run asks again";
 }
 
 // The user switched it on in the options before the notice was handled.
 TEST_F(AllTalkersTest, NothingIsAskedWhileTheSettingIsOn) {
-    setAcceptAllTalkers(true);
-    state.otherTalkersOnly();
+    set_accept_all_talkers(true);
+    state.other_talkers_only();
     EXPECT_TRUE(sink.posted.empty());
-    setAcceptAllTalkers(false);
-    state.otherTalkersOnly();
-    setAcceptAllTalkers(true);
+    set_accept_all_talkers(false);
+    state.other_talkers_only();
+    set_accept_all_talkers(true);
     int asked = 0;
-    answerAllTalkersQuestion(state, [&] { return ++asked > 0; });
+    answer_all_talkers_question(state, [&] { return ++asked > 0; });
     EXPECT_EQ(asked, 0);
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "gps/nmea_parser.h"
 #include "gps_test_support.h"
 
 namespace tarvo::gps {
@@ -31,9 +33,9 @@ struct RecordingGauges : GaugeFeed {
 class GpsStateTest : public ::testing::Test {
   protected:
     GpsStateTest() {
-        state.setNoticeSink(&sink);
-        state.setStatusIcon(&icon);
-        state.setGaugeFeed(&gauges);
+        state.set_notice_sink(&sink);
+        state.set_status_icon(&icon);
+        state.set_gauge_feed(&gauges);
     }
 
     test::TestHome home;
@@ -57,12 +59,12 @@ TEST_F(GpsStateTest, NoticesCoalesceUntilTheWindowHandlesThem) {
         state.commitFix(fix_with(Position | SatellitesUsed));
     }
     EXPECT_EQ(sink.posted, std::vector<GpsNotice>{GpsNotice::fix});
-    state.noticeHandled(GpsNotice::fix);
+    state.notice_handled(GpsNotice::fix);
     state.commitFix(fix_with(Position));
     state.setLivePosition(1, 2, 3);
     state.setLivePosition(4, 5, 6);
     state.endSatellites();
-    state.storeStatus(u"a");
+    state.store_status(u"a");
     EXPECT_EQ(sink.posted,
               (std::vector<GpsNotice>{GpsNotice::fix, GpsNotice::fix, GpsNotice::live_position,
                                       GpsNotice::satellites, GpsNotice::status}));
@@ -70,6 +72,35 @@ TEST_F(GpsStateTest, NoticesCoalesceUntilTheWindowHandlesThem) {
     const LivePosition live = state.getLivePosition();
     EXPECT_EQ(live.longitude, 4.0f);
     EXPECT_EQ(live.course, 6.0f);
+}
+
+TEST_F(GpsStateTest, ChecksumFailuresOfEveryReaderAreCountedUntilReset) {
+    std::string bad = test::nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    bad[bad.size() - 3] ^= 1;  // the checksum's last digit
+    constexpr int k_readers = 4;
+    constexpr int k_sentences = 500;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < k_readers; ++r) {
+        readers.emplace_back([this, &bad] {
+            NmeaParser parser(state);
+            parser.reset();
+            for (int i = 0; i < k_sentences; ++i) {
+                parser.feed(test::bytes_of(bad), bad.size());
+            }
+            // A sentence is parsed once the next '$' shows where it ends.
+            const std::string next = "$";
+            parser.feed(test::bytes_of(next), next.size());
+        });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(state.checksumErrors(), static_cast<std::uint32_t>(k_readers * k_sentences));
+    EXPECT_EQ(state.snapshot().flags, 0u);
+    state.reset_checksum_errors();
+    EXPECT_EQ(state.checksumErrors(), 0u);
+    state.checksum_failed();
+    EXPECT_EQ(state.checksumErrors(), 1u);
 }
 
 TEST_F(GpsStateTest, CommitFeedsGaugesAndIcon) {
@@ -108,21 +139,21 @@ TEST_F(GpsStateTest, AWholeSatelliteListIsStoredAndCopiedInOnePiece) {
     state.beginSatellites(2);
     state.addSatellite({1, 2, 3, 4});
     const SatelliteInfo sky[] = {{5, 10, 20, 30}, {70, 11, 21, 31}, {305, 12, 22, 32}};
-    state.setSatellites(sky, 3);
+    state.set_satellites(sky, 3);
     EXPECT_EQ(sink.posted, std::vector<GpsNotice>{GpsNotice::satellites});
     EXPECT_EQ(state.satelliteCount(), 3);
     EXPECT_EQ(state.satellite(2), (SatelliteInfo{305, 12, 22, 32}));
     SatelliteInfo copy[4] = {};
-    EXPECT_EQ(state.copySatellites(copy, 4), 3);
+    EXPECT_EQ(state.copy_satellites(copy, 4), 3);
     EXPECT_EQ(copy[1], (SatelliteInfo{70, 11, 21, 31}));
-    EXPECT_EQ(state.copySatellites(copy, 2), 2);
-    EXPECT_EQ(state.copySatellites(copy, -1), 0);
+    EXPECT_EQ(state.copy_satellites(copy, 2), 2);
+    EXPECT_EQ(state.copy_satellites(copy, -1), 0);
     state.addSatellite({9, 9, 9, 9});
     EXPECT_EQ(state.satelliteCount(), 3) << "a full list takes no more";
 }
 
 TEST_F(GpsStateTest, StatusTextIsCutAt128Characters) {
-    state.storeStatus(std::u16string(200, u'я'));
+    state.store_status(std::u16string(200, u'я'));
     EXPECT_EQ(state.statusText(), std::u16string(128, u'я'));
     char16_t small[10];
     state.getStatus(small, 10);
@@ -145,7 +176,7 @@ TEST_F(GpsStateTest, NewTrackLineWhenAPositionFollowsNone) {
     state.commitFix(fix_with(Position));             // no line
     state.commitFix(fix_with(Altitude));             // position lost
     state.commitFix(fix_with(Position | Altitude));  // line again
-    state.storeStatus(u"Поиск");
+    state.store_status(u"Поиск");
     const std::string log = home.log_text();
     const std::string line = "New track started due to position was lost in previous fix.\r\n";
     std::size_t count = 0;

@@ -31,12 +31,12 @@ namespace tarvo::gps::test {
 class TestHome : public tarvo::test::TempHome {
   public:
     TestHome() {
-        closeGpsLog();
+        close_gps_log();
         settings::close_settings();
         settings::open_settings();
     }
     ~TestHome() {
-        closeGpsLog();
+        close_gps_log();
         settings::close_settings();
     }
 
@@ -109,7 +109,7 @@ struct RecordingTarget : NmeaTarget {
     std::vector<SatelliteInfo> satellites;
     int ends = 0;
     int checksum_failures = 0;
-    int other_talkers_only = 0;
+    int other_talkers_questions = 0;
 
     void commitFix(const GpsFix& fix) override { commits.push_back(fix); }
     void setLivePosition(float longitude, float latitude, float course) override {
@@ -122,8 +122,8 @@ struct RecordingTarget : NmeaTarget {
     }
     void addSatellite(const SatelliteInfo& satellite) override { satellites.push_back(satellite); }
     void endSatellites() override { ++ends; }
-    void checksumFailed() override { ++checksum_failures; }
-    void otherTalkersOnly() override { ++other_talkers_only; }
+    void checksum_failed() override { ++checksum_failures; }
+    void other_talkers_only() override { ++other_talkers_questions; }
 
     struct Live {
         float longitude, latitude, course;

@@ -47,13 +47,13 @@ class GpsdReceiverTest : public ::testing::Test {
         binding = "gpsd://127.0.0.1:" + std::to_string(gpsd->port());
         ::setenv(("TARVO_COM" + std::to_string(k_com)).c_str(), binding.c_str(), 1);
         settings::set_bool(u"LogCOMPorts", true);
-        setDeviceWatchFolder(home.root().string());
-        setScanClock(&clock);
+        set_device_watch_folder(home.root().string());
+        set_scan_clock(&clock);
     }
     void TearDown() override {
         stopScanning();
-        setScanClock(nullptr);
-        setDeviceWatchFolder("/dev");
+        set_scan_clock(nullptr);
+        set_device_watch_folder("/dev");
         ::unsetenv(("TARVO_COM" + std::to_string(k_com)).c_str());
     }
 

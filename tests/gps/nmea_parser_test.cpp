@@ -215,9 +215,7 @@ TEST_F(NmeaParserTest, UnreadableNumbersCountAsZero) {
 TEST_F(NmeaParserTest, ChecksumMismatchIsCountedAndDropped) {
     std::string bad = k_gga_example;
     bad[bad.size() - 3] = '8';  // *48 instead of *47
-    const std::uint32_t before = checksumErrors.load();
     const GpsFix fix = parse(bad);
-    EXPECT_EQ(checksumErrors.load(), before + 1);
     EXPECT_EQ(target.checksum_failures, 1);
     EXPECT_EQ(fix.flags, 0u);
     EXPECT_TRUE(target.commits.empty());  // not even the epoch is checked
@@ -226,10 +224,9 @@ TEST_F(NmeaParserTest, ChecksumMismatchIsCountedAndDropped) {
 TEST_F(NmeaParserTest, SentenceWithoutCarriageReturnIsNotChecked) {
     std::string body = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
     std::string unchecked = "$" + body + "*00\n";  // wrong checksum, LF only
-    const std::uint32_t before = checksumErrors.load();
     EXPECT_TRUE(parse(unchecked).has(Position));
-    EXPECT_EQ(checksumErrors.load(), before);
     EXPECT_TRUE(parse("$" + body + "\r\n").has(Position));  // no checksum at all
+    EXPECT_EQ(target.checksum_failures, 0);
 }
 
 TEST_F(NmeaParserTest, ChunkResultNeedsALongEnoughDollarLine) {

@@ -227,7 +227,7 @@ TEST_F(NmeaTalkersTest, OtherTalkersAloneRaiseTheQuestionOnce) {
         fresh.reset();
         const std::string stream = c.stream + "$";
         fresh.feed(bytes_of(stream), stream.size());
-        EXPECT_EQ(seen.other_talkers_only, c.questions) << c.what;
+        EXPECT_EQ(seen.other_talkers_questions, c.questions) << c.what;
         EXPECT_TRUE(std::none_of(seen.commits.begin(), seen.commits.end(),
                                  [](const GpsFix& f) { return f.has(Speed); }))
             << c.what << ": other talkers stay unread";
@@ -237,7 +237,7 @@ TEST_F(NmeaTalkersTest, OtherTalkersAloneRaiseTheQuestionOnce) {
     NmeaParser reading_all(seen, &ManualClock::ticks, &all);
     const std::string stream = rmc("GN", 0) + rmc("GN", 1) + rmc("GN", 2) + rmc("GN", 3) + "$";
     reading_all.feed(bytes_of(stream), stream.size());
-    EXPECT_EQ(seen.other_talkers_only, 0) << "nothing to ask while every talker is read";
+    EXPECT_EQ(seen.other_talkers_questions, 0) << "nothing to ask while every talker is read";
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST(PortDefault, DriverKeyRules) {
     const Case cases[] = {{1, true},  {2, true},  {3, false}, {4, false}, {6, false},
                           {7, false}, {8, false}, {9, true},  {10, true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(detectPortDefault(drivers.key(), c.port), c.enabled) << "COM" << c.port;
+        EXPECT_EQ(detect_port_default(drivers.key(), c.port), c.enabled) << "COM" << c.port;
     }
-    EXPECT_TRUE(detectPortDefault(RegistryKey(), 6));  // no driver keys at all
+    EXPECT_TRUE(detect_port_default(RegistryKey(), 6));  // no driver keys at all
 }
 
 TEST(PortDefault, InfraredKeyNamesAreCaseSensitive) {
@@ -63,8 +63,8 @@ TEST(PortDefault, InfraredKeyNamesAreCaseSensitive) {
     DriverKeys drivers;
     drivers.add(u"ircomm", u"COM", 5, u"irsir.dll");
     drivers.add(u"IRDA", u"COM", 6, u"irda.dll");
-    EXPECT_TRUE(detectPortDefault(drivers.key(), 5));
-    EXPECT_TRUE(detectPortDefault(drivers.key(), 6));
+    EXPECT_TRUE(detect_port_default(drivers.key(), 5));
+    EXPECT_TRUE(detect_port_default(drivers.key(), 6));
 }
 
 TEST(PortDefault, StoredValueWinsAndDetectionIsStored) {

@@ -134,7 +134,7 @@ struct Observer : ReceiverStatusIcon, GpsNoticeSink {
         if (kind == GpsNotice::fix) {
             ++fix_notices;
         }
-        gps_state().noticeHandled(kind);
+        gps_state().notice_handled(kind);
     }
     void record(int v) {
         const std::lock_guard<std::mutex> hold(mutex);
@@ -152,25 +152,25 @@ struct Observer : ReceiverStatusIcon, GpsNoticeSink {
 class PortScannerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        gps_state().setStatusIcon(&observer);
-        gps_state().setNoticeSink(&observer);
+        gps_state().set_status_icon(&observer);
+        gps_state().set_notice_sink(&observer);
         for (int com = 1; com <= k_max_readers; ++com) {
             ::unsetenv(("TARVO_COM" + std::to_string(com)).c_str());
             settings::set_bool(platform::format(u"Enable_COM%d", com), false);
         }
         settings::set_bool(u"LogCOMPorts", true);
-        setDeviceWatchFolder(home.root().string());
-        setScanClock(&clock);
+        set_device_watch_folder(home.root().string());
+        set_scan_clock(&clock);
     }
     void TearDown() override {
         stopScanning();
-        setScanClock(nullptr);
-        gps_state().setStatusIcon(nullptr);
-        gps_state().setNoticeSink(nullptr);
+        set_scan_clock(nullptr);
+        gps_state().set_status_icon(nullptr);
+        gps_state().set_notice_sink(nullptr);
         for (int com = 1; com <= k_max_readers; ++com) {
             ::unsetenv(("TARVO_COM" + std::to_string(com)).c_str());
         }
-        setDeviceWatchFolder("/dev");
+        set_device_watch_folder("/dev");
     }
 
     void bind(int com, const std::string& path) {
@@ -508,12 +508,12 @@ TEST_F(PortScannerTest, ReplayedLogIsFound) {
 
 TEST_F(PortScannerTest, MenuCommandTogglesScanning) {
     settings::set_bool(u"ScanCOMPorts", true);
-    startReceiver();
+    start_receiver();
     EXPECT_TRUE(isScanning());
-    toggleScanning();
+    toggle_scanning();
     EXPECT_FALSE(isScanning());
     EXPECT_FALSE(settings::get_bool(u"ScanCOMPorts", true));
-    toggleScanning();
+    toggle_scanning();
     EXPECT_TRUE(isScanning());
     EXPECT_TRUE(settings::get_bool(u"ScanCOMPorts", false));
 }

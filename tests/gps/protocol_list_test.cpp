@@ -26,7 +26,7 @@ TEST(ProtocolList, NmeaAt9600ComesFirstAndIsOffByDefault) {
         EXPECT_EQ(type->key, e.key);
         EXPECT_EQ(type->displayName(), e.display_name);
         EXPECT_EQ(type->enabledByDefault, e.enabled_by_default);
-        EXPECT_EQ(protocolEnabled(*type), e.enabled_by_default);
+        EXPECT_EQ(protocol_enabled(*type), e.enabled_by_default);
         const std::unique_ptr<GpsProtocol> handler = type->create(nullptr);
         const auto* nmea = dynamic_cast<const NmeaProtocol*>(handler.get());
         ASSERT_NE(nmea, nullptr);
@@ -36,7 +36,7 @@ TEST(ProtocolList, NmeaAt9600ComesFirstAndIsOffByDefault) {
     EXPECT_EQ(type, nullptr);
 
     settings::set_bool(u"Enable_Protocol_nmea", false);
-    EXPECT_FALSE(protocolEnabled(*protocolList()->next));
+    EXPECT_FALSE(protocol_enabled(*protocolList()->next));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(ReceiverLog, NewFileStartsWithMarkSeparatorVersionAndDate) {
     EXPECT_TRUE(std::regex_match(home.log_text(), expected)) << home.log_text();
 
     // A second start of the program appends a new head, without a second mark.
-    closeGpsLog();
+    close_gps_log();
     gpsLog(u"again");
     const std::string text = home.log_text();
     EXPECT_EQ(text.find("-----------------------\r\n", 1) != std::string::npos, true);
@@ -59,7 +59,7 @@ TEST(ReceiverLog, ReceivedBytesAreEscaped) {
         {std::string("\0\t", 2), u"\\x00\\x09"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(escapeReceivedBytes(test::bytes_of(c.bytes), c.bytes.size()), c.text);
+        EXPECT_EQ(escape_received_bytes(test::bytes_of(c.bytes), c.bytes.size()), c.text);
     }
 }
 

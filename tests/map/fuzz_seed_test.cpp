@@ -25,8 +25,8 @@ std::vector<std::uint8_t> read_all(const std::string& path) {
 }
 
 TEST(FuzzSeeds, AreTheFixtureMaps) {
-    testing::MapSpec small = testing::sample_map(1);
-    testing::MapSpec flat = testing::sample_map(2);
+    testing::MapRecipe small = testing::sample_map(1);
+    testing::MapRecipe flat = testing::sample_map(2);
     flat.node_count = 0;
     flat.restrictions.clear();
     const std::pair<const char*, std::vector<std::uint8_t>> seeds[] = {

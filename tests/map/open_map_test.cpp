@@ -70,7 +70,7 @@ bool detect_tidx(platform::ByteView bytes, std::size_t size) {
 }
 MapFormat test_atlas = {nullptr, 0, nullptr, nullptr, false, &make_nothing, &detect_tidx};
 
-TEST_F(OpenMap, FormatListRunsAtlasFirstAndBuildsTheDialogFilters) {
+TEST_F(OpenMap, FormatListRunsAtlasFirst) {
     const MapFormat* own = first_map_format();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->name_text, 2273u);
@@ -79,13 +79,6 @@ TEST_F(OpenMap, FormatListRunsAtlasFirstAndBuildsTheDialogFilters) {
     register_map_format(test_atlas);
     EXPECT_EQ(first_map_format(), &test_atlas);
     EXPECT_EQ(first_map_format()->next, own);
-
-    const auto filters = open_dialog_filters();
-    ASSERT_EQ(filters.size(), 2u);
-    EXPECT_EQ(filters[0].name, platform::load_string(2276));
-    EXPECT_EQ(filters[0].pattern, u"*.trv");
-    EXPECT_EQ(filters[1].name, platform::load_string(2273) + u" (*.trv)");
-    EXPECT_EQ(filters[1].pattern, u"*.trv");
 
     // A format that detects but cannot be created fails without a message
     // and without trying the formats after it.

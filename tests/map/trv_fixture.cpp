@@ -106,7 +106,7 @@ Codebook given_code(const CodeList& list) {
 }
 
 struct Encoder {
-    const MapSpec& spec;
+    const MapRecipe& recipe;
     std::array<Codebook, k_code_count> codes;
     std::int32_t bias_x = 0;
     std::int32_t bias_y = 0;
@@ -122,29 +122,29 @@ struct Encoder {
         }
     }
 
-    void object(BitWriter& w, const ObjectSpec& o, int kind, const SubdivisionSpec& sub,
+    void object(BitWriter& w, const ObjectRecipe& o, int kind, const SubdivisionRecipe& sub,
                 bool finest, const std::vector<std::uint32_t>& shared_offsets) const {
         switch (o.label.kind) {
-            case LabelSpec::Kind::none:
+            case LabelRecipe::Kind::none:
                 w.write(0, 2);
                 break;
-            case LabelSpec::Kind::inline_a:
+            case LabelRecipe::Kind::inline_a:
                 w.write(1, 2);
                 label_symbols(w, true, o.label.symbols);
                 break;
-            case LabelSpec::Kind::inline_b:
+            case LabelRecipe::Kind::inline_b:
                 w.write(3, 2);
                 label_symbols(w, false, o.label.symbols);
                 break;
-            case LabelSpec::Kind::reference:
+            case LabelRecipe::Kind::reference:
                 w.write(2, 2);
-                w.write(shared_offsets.at(o.label.shared), spec.label_reference_bits);
+                w.write(shared_offsets.at(o.label.shared), recipe.label_reference_bits);
                 break;
         }
         const CodeId type_codes[] = {CodeId::point_types, CodeId::polyline_types,
                                      CodeId::polygon_types};
         code(type_codes[kind]).put(w, o.type);
-        const bool roads = kind == 1 && finest && spec.node_count != 0;
+        const bool roads = kind == 1 && finest && recipe.node_count != 0;
         if (roads) {
             w.write_bit(o.road);
             if (o.road) {
@@ -190,16 +190,16 @@ struct Encoder {
 };
 
 template <typename F>
-void for_each_object(const MapSpec& spec, F f) {
-    for (const LevelSpec& level : spec.levels) {
-        for (const SubdivisionSpec& sub : level.subdivisions) {
-            for (const ObjectSpec& o : sub.points) {
+void for_each_object(const MapRecipe& recipe, F f) {
+    for (const LevelRecipe& level : recipe.levels) {
+        for (const SubdivisionRecipe& sub : level.subdivisions) {
+            for (const ObjectRecipe& o : sub.points) {
                 f(o, 0);
             }
-            for (const ObjectSpec& o : sub.polylines) {
+            for (const ObjectRecipe& o : sub.polylines) {
                 f(o, 1);
             }
-            for (const ObjectSpec& o : sub.polygons) {
+            for (const ObjectRecipe& o : sub.polygons) {
                 f(o, 2);
             }
         }
@@ -215,8 +215,8 @@ unsigned field_length(std::uint32_t size, const std::optional<unsigned>& forced)
 
 }  // namespace
 
-BuiltMap build_map(const MapSpec& spec) {
-    Encoder enc{spec};
+BuiltMap build_map(const MapRecipe& recipe) {
+    Encoder enc{recipe};
     std::array<std::set<std::uint16_t>, k_code_count> values;
     const auto add = [&](CodeId id, std::int64_t v) {
         if (v < 0 || v > 0xFFFF) {
@@ -232,7 +232,7 @@ BuiltMap build_map(const MapSpec& spec) {
         }
     };
     std::int64_t min_dx = 0, min_dy = 0;
-    for_each_object(spec, [&](const ObjectSpec& o, int kind) {
+    for_each_object(recipe, [&](const ObjectRecipe& o, int kind) {
         for (std::size_t i = 1; i < o.vertices.size(); ++i) {
             min_dx = std::min<std::int64_t>(min_dx, o.vertices[i].first - o.vertices[i - 1].first);
             min_dy =
@@ -240,14 +240,14 @@ BuiltMap build_map(const MapSpec& spec) {
         }
         (void)kind;
     });
-    enc.bias_x = spec.bias_x.value_or(static_cast<std::int32_t>(-min_dx));
-    enc.bias_y = spec.bias_y.value_or(static_cast<std::int32_t>(-min_dy));
-    enc.node_width = spec.node_count == 0 ? 0 : width_of(spec.node_count - 1);
+    enc.bias_x = recipe.bias_x.value_or(static_cast<std::int32_t>(-min_dx));
+    enc.bias_y = recipe.bias_y.value_or(static_cast<std::int32_t>(-min_dy));
+    enc.node_width = recipe.node_count == 0 ? 0 : width_of(recipe.node_count - 1);
 
-    for_each_object(spec, [&](const ObjectSpec& o, int kind) {
-        if (o.label.kind == LabelSpec::Kind::inline_a) {
+    for_each_object(recipe, [&](const ObjectRecipe& o, int kind) {
+        if (o.label.kind == LabelRecipe::Kind::inline_a) {
             add_label(true, o.label.symbols);
-        } else if (o.label.kind == LabelSpec::Kind::inline_b) {
+        } else if (o.label.kind == LabelRecipe::Kind::inline_b) {
             add_label(false, o.label.symbols);
         }
         const CodeId type_codes[] = {CodeId::point_types, CodeId::polyline_types,
@@ -263,19 +263,19 @@ BuiltMap build_map(const MapSpec& spec) {
             }
         }
     });
-    for (const SharedLabel& l : spec.shared_labels) {
+    for (const SharedLabel& l : recipe.shared_labels) {
         add_label(l.tag == 1, l.symbols);
     }
     for (std::size_t i = 0; i < k_code_count; ++i) {
-        const auto given = spec.codes.find(static_cast<CodeId>(i));
+        const auto given = recipe.codes.find(static_cast<CodeId>(i));
         enc.codes[i] =
-            given != spec.codes.end() ? given_code(given->second) : fixed_length_code(values[i]);
+            given != recipe.codes.end() ? given_code(given->second) : fixed_length_code(values[i]);
     }
 
     // Shared label area, laid out first so that references know their values.
     std::vector<std::uint8_t> label_area;
     std::vector<std::uint32_t> shared_offsets;
-    for (const SharedLabel& l : spec.shared_labels) {
+    for (const SharedLabel& l : recipe.shared_labels) {
         BitWriter w;
         w.write(l.tag, 2);
         enc.label_symbols(w, l.tag == 1, l.symbols);
@@ -290,33 +290,33 @@ BuiltMap build_map(const MapSpec& spec) {
     out[1] = 'T';
     out[2] = 'R';
     out[3] = 'V';
-    put_u32(out, 4, spec.version);
-    put_u32(out, 16, static_cast<std::uint32_t>(spec.west));
-    put_u32(out, 20, static_cast<std::uint32_t>(spec.south));
-    put_u32(out, 24, static_cast<std::uint32_t>(spec.east));
-    put_u32(out, 28, static_cast<std::uint32_t>(spec.north));
-    put_u16(out, 32, spec.most_detailed_bits);
-    put_u16(out, 34, spec.least_detailed_bits);
-    put_u16(out, 36, spec.year);
-    out[38] = spec.month;
-    out[39] = spec.day;
-    for (std::size_t i = 0; i < spec.title.size() && 40 + 2 * i + 1 < 232; ++i) {
-        put_u16(out, 40 + 2 * i, spec.title[i]);
+    put_u32(out, 4, recipe.version);
+    put_u32(out, 16, static_cast<std::uint32_t>(recipe.west));
+    put_u32(out, 20, static_cast<std::uint32_t>(recipe.south));
+    put_u32(out, 24, static_cast<std::uint32_t>(recipe.east));
+    put_u32(out, 28, static_cast<std::uint32_t>(recipe.north));
+    put_u16(out, 32, recipe.most_detailed_bits);
+    put_u16(out, 34, recipe.least_detailed_bits);
+    put_u16(out, 36, recipe.year);
+    out[38] = recipe.month;
+    out[39] = recipe.day;
+    for (std::size_t i = 0; i < recipe.title.size() && 40 + 2 * i + 1 < 232; ++i) {
+        put_u16(out, 40 + 2 * i, recipe.title[i]);
     }
-    for (std::size_t i = 0; i < spec.copyright.size() && 232 + 2 * i + 1 < 428; ++i) {
-        put_u16(out, 232 + 2 * i, spec.copyright[i]);
+    for (std::size_t i = 0; i < recipe.copyright.size() && 232 + 2 * i + 1 < 428; ++i) {
+        put_u16(out, 232 + 2 * i, recipe.copyright[i]);
     }
-    put_u32(out, 436, spec.label_reference_bits);
-    put_u32(out, 444, static_cast<std::uint32_t>(spec.levels.size()));
+    put_u32(out, 436, recipe.label_reference_bits);
+    put_u32(out, 444, static_cast<std::uint32_t>(recipe.levels.size()));
     put_u32(out, 448, static_cast<std::uint32_t>(enc.bias_x));
     put_u32(out, 452, static_cast<std::uint32_t>(enc.bias_y));
-    for (std::size_t i = 0; i < spec.source.size() && 456 + i < 500; ++i) {
-        out[456 + i] = static_cast<std::uint8_t>(spec.source[i]);
+    for (std::size_t i = 0; i < recipe.source.size() && 456 + i < 500; ++i) {
+        out[456 + i] = static_cast<std::uint8_t>(recipe.source[i]);
     }
-    out[500] = spec.heights_in_metres ? 1 : 0;
-    put_u32(out, 504, spec.node_count);
-    put_u32(out, 508, static_cast<std::uint32_t>(spec.restrictions.size()));
-    put_u32(out, 516, spec.road_offset_bits);
+    out[500] = recipe.heights_in_metres ? 1 : 0;
+    put_u32(out, 504, recipe.node_count);
+    put_u32(out, 508, static_cast<std::uint32_t>(recipe.restrictions.size()));
+    put_u32(out, 516, recipe.road_offset_bits);
 
     built.code_section = out.size();
     put_u32(out, 428, static_cast<std::uint32_t>(out.size()));
@@ -325,20 +325,20 @@ BuiltMap build_map(const MapSpec& spec) {
     }
     built.level_table = out.size();
     put_u32(out, 440, static_cast<std::uint32_t>(out.size()));
-    out.resize(out.size() + 8 * spec.levels.size());
+    out.resize(out.size() + 8 * recipe.levels.size());
 
     // Object data of every subdivision, then the records that point at it.
     struct SubData {
         std::vector<std::uint8_t> polygons, polylines, points;
     };
-    std::vector<std::vector<SubData>> data(spec.levels.size());
-    for (std::size_t li = 0; li < spec.levels.size(); ++li) {
-        const bool finest = li + 1 == spec.levels.size();
-        for (const SubdivisionSpec& sub : spec.levels[li].subdivisions) {
+    std::vector<std::vector<SubData>> data(recipe.levels.size());
+    for (std::size_t li = 0; li < recipe.levels.size(); ++li) {
+        const bool finest = li + 1 == recipe.levels.size();
+        for (const SubdivisionRecipe& sub : recipe.levels[li].subdivisions) {
             SubData d;
-            const auto encode = [&](const std::vector<ObjectSpec>& objects, int kind,
+            const auto encode = [&](const std::vector<ObjectRecipe>& objects, int kind,
                                     std::vector<std::uint8_t>& into) {
-                for (const ObjectSpec& o : objects) {
+                for (const ObjectRecipe& o : objects) {
                     BitWriter w;
                     enc.object(w, o, kind, sub, finest, shared_offsets);
                     into.insert(into.end(), w.bytes().begin(), w.bytes().end());
@@ -351,9 +351,9 @@ BuiltMap build_map(const MapSpec& spec) {
         }
     }
     std::size_t records_size = 0;
-    for (std::size_t li = 0; li < spec.levels.size(); ++li) {
-        for (std::size_t si = 0; si < spec.levels[li].subdivisions.size(); ++si) {
-            const SubdivisionSpec& sub = spec.levels[li].subdivisions[si];
+    for (std::size_t li = 0; li < recipe.levels.size(); ++li) {
+        for (std::size_t si = 0; si < recipe.levels[li].subdivisions.size(); ++si) {
+            const SubdivisionRecipe& sub = recipe.levels[li].subdivisions[si];
             const SubData& d = data[li][si];
             records_size +=
                 16 +
@@ -363,16 +363,16 @@ BuiltMap build_map(const MapSpec& spec) {
         }
     }
     std::size_t data_at = out.size() + records_size;
-    built.subdivision_records.resize(spec.levels.size());
-    built.data_offsets.resize(spec.levels.size());
-    for (std::size_t li = 0; li < spec.levels.size(); ++li) {
-        const LevelSpec& level = spec.levels[li];
+    built.subdivision_records.resize(recipe.levels.size());
+    built.data_offsets.resize(recipe.levels.size());
+    for (std::size_t li = 0; li < recipe.levels.size(); ++li) {
+        const LevelRecipe& level = recipe.levels[li];
         const std::size_t entry = built.level_table + 8 * li;
         put_u32(out, entry, static_cast<std::uint32_t>(out.size()));
         put_u16(out, entry + 4, static_cast<std::uint16_t>(level.subdivisions.size()));
         put_u16(out, entry + 6, level.bits);
         for (std::size_t si = 0; si < level.subdivisions.size(); ++si) {
-            const SubdivisionSpec& sub = level.subdivisions[si];
+            const SubdivisionRecipe& sub = level.subdivisions[si];
             const SubData& d = data[li][si];
             built.subdivision_records[li].push_back(out.size());
             built.data_offsets[li].push_back(data_at);
@@ -396,7 +396,7 @@ BuiltMap build_map(const MapSpec& spec) {
             data_at += sizes[0] + sizes[1] + sizes[2];
         }
     }
-    for (std::size_t li = 0; li < spec.levels.size(); ++li) {
+    for (std::size_t li = 0; li < recipe.levels.size(); ++li) {
         for (const SubData& d : data[li]) {
             out.insert(out.end(), d.polygons.begin(), d.polygons.end());
             out.insert(out.end(), d.polylines.begin(), d.polylines.end());
@@ -412,12 +412,12 @@ BuiltMap build_map(const MapSpec& spec) {
 
     put_u32(out, 512, static_cast<std::uint32_t>(out.size()));
     BitWriter r;
-    for (const RestrictionSpec& rs : spec.restrictions) {
+    for (const RestrictionRecipe& rs : recipe.restrictions) {
         r.write(rs.from, enc.node_width);
         r.write(rs.via, enc.node_width);
         r.write(rs.to, enc.node_width);
-        r.write(rs.from_road, spec.road_offset_bits);
-        r.write(rs.to_road, spec.road_offset_bits);
+        r.write(rs.from_road, recipe.road_offset_bits);
+        r.write(rs.to_road, recipe.road_offset_bits);
         r.write_bit(rs.extra);
         if (rs.extra) {
             r.write(rs.extra_count, 5);
@@ -429,21 +429,21 @@ BuiltMap build_map(const MapSpec& spec) {
     return built;
 }
 
-MapSpec sample_map(int tiles) {
-    MapSpec spec;
-    spec.source = "OpenStreetMap";
-    spec.node_count = static_cast<std::uint32_t>(tiles * tiles * 2);
-    spec.shared_labels = {{1, u"Ленина"}, {3, u"Main Street"}};
+MapRecipe sample_map(int tiles) {
+    MapRecipe recipe;
+    recipe.source = "OpenStreetMap";
+    recipe.node_count = static_cast<std::uint32_t>(tiles * tiles * 2);
+    recipe.shared_labels = {{1, u"Ленина"}, {3, u"Main Street"}};
     const std::int32_t origin_x = 0x2000;  // level units at 24 bits
     const std::int32_t origin_y = 0x4000;
     const std::uint16_t size = 1000;
 
-    LevelSpec coarse{20, {}};
-    LevelSpec fine{24, {}};
+    LevelRecipe coarse{20, {}};
+    LevelRecipe fine{24, {}};
     std::uint32_t node = 0;
     for (int row = 0; row < tiles; ++row) {
         for (int col = 0; col < tiles; ++col) {
-            SubdivisionSpec sub;
+            SubdivisionRecipe sub;
             sub.x = origin_x + col * size;
             sub.y = origin_y + row * size;
             sub.width = size;
@@ -455,11 +455,11 @@ MapSpec sample_map(int tiles) {
                  {},
                  {{x + 10, y + 10}, {x + 400, y + 10}, {x + 400, y + 300}, {x + 10, y + 300}}});
             sub.polygons.push_back({0x3C,
-                                    {LabelSpec::Kind::inline_a, u"Озеро", 0},
+                                    {LabelRecipe::Kind::inline_a, u"Озеро", 0},
                                     {{x + 500, y + 500}, {x + 700, y + 520}, {x + 650, y + 800}}});
-            ObjectSpec road{
+            ObjectRecipe road{
                 0x06,
-                {LabelSpec::Kind::reference, {}, 0},
+                {LabelRecipe::Kind::reference, {}, 0},
                 {{x + 5, y + 100}, {x + 300, y + 120}, {x + 600, y + 110}, {x + 990, y + 140}}};
             road.road = true;
             road.road_attributes = 0x40;
@@ -467,39 +467,40 @@ MapSpec sample_map(int tiles) {
             node += 2;
             sub.polylines.push_back(road);
             sub.polylines.push_back({0x01,
-                                     {LabelSpec::Kind::inline_b, u"M1", 0},
+                                     {LabelRecipe::Kind::inline_b, u"M1", 0},
                                      {{x + 20, y + 900}, {x + 980, y + 880}}});
             sub.polylines.push_back({0x20,
-                                     {LabelSpec::Kind::inline_a, u"1000", 0},
+                                     {LabelRecipe::Kind::inline_a, u"1000", 0},
                                      {{x + 100, y + 600}, {x + 200, y + 650}, {x + 250, y + 700}}});
             sub.points.push_back(
-                {0x0800, {LabelSpec::Kind::inline_a, u"Тарвоград", 0}, {{x + 500, y + 500}}});
+                {0x0800, {LabelRecipe::Kind::inline_a, u"Тарвоград", 0}, {{x + 500, y + 500}}});
             sub.points.push_back(
                 {0x6616,
-                 {LabelSpec::Kind::inline_a, std::u16string(u"Пик\x1f") + u"5000", 0},
+                 {LabelRecipe::Kind::inline_a, std::u16string(u"Пик\x1f") + u"5000", 0},
                  {{x + 800, y + 200}}});
             sub.points.push_back(
-                {0x2A00, {LabelSpec::Kind::reference, {}, 1}, {{x + 300, y + 300}}});
+                {0x2A00, {LabelRecipe::Kind::reference, {}, 1}, {{x + 300, y + 300}}});
             fine.subdivisions.push_back(sub);
         }
     }
-    SubdivisionSpec overview;
+    SubdivisionRecipe overview;
     overview.x = origin_x >> 4;
     overview.y = origin_y >> 4;
     overview.width = static_cast<std::uint16_t>(size * tiles / 16 + 1);
     overview.height = overview.width;
     overview.polylines.push_back(
         {0x01, {}, {{overview.x, overview.y}, {overview.x + overview.width - 1, overview.y + 1}}});
-    overview.points.push_back(
-        {0x0800, {LabelSpec::Kind::inline_a, u"Тарвоград", 0}, {{overview.x + 3, overview.y + 3}}});
+    overview.points.push_back({0x0800,
+                               {LabelRecipe::Kind::inline_a, u"Тарвоград", 0},
+                               {{overview.x + 3, overview.y + 3}}});
     coarse.subdivisions.push_back(overview);
-    spec.levels = {coarse, fine};
-    spec.west = (origin_x << 7) * 2;
-    spec.south = (origin_y << 7) * 2;
-    spec.east = ((origin_x + size * tiles) << 7) * 2;
-    spec.north = ((origin_y + size * tiles) << 7) * 2;
-    spec.restrictions = {{0, 1, 0, 0, 0, true, 3}};
-    return spec;
+    recipe.levels = {coarse, fine};
+    recipe.west = (origin_x << 7) * 2;
+    recipe.south = (origin_y << 7) * 2;
+    recipe.east = ((origin_x + size * tiles) << 7) * 2;
+    recipe.north = ((origin_y + size * tiles) << 7) * 2;
+    recipe.restrictions = {{0, 1, 0, 0, 0, true, 3}};
+    return recipe;
 }
 
 }  // namespace tarvo::map::testing

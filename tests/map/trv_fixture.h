@@ -45,11 +45,11 @@ void put_u16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v);
 
 // A label of an object: none, inline in alphabet A or B, or a reference to
 // an entry of the shared label area.
-struct LabelSpec {
+struct LabelRecipe {
     enum class Kind { none, inline_a, inline_b, reference };
     Kind kind = Kind::none;
     std::u16string symbols;  // inline symbols
-    std::size_t shared = 0;  // index into MapSpec::shared_labels
+    std::size_t shared = 0;  // index into MapRecipe::shared_labels
 };
 
 // An entry of the shared label area: its own 2-bit tag (1 = A, else B).
@@ -58,33 +58,33 @@ struct SharedLabel {
     std::u16string symbols;
 };
 
-struct ObjectSpec {
+struct ObjectRecipe {
     std::uint16_t type = 0;
-    LabelSpec label;
+    LabelRecipe label;
     std::vector<std::pair<std::int32_t, std::int32_t>> vertices;  // level units, absolute
     bool road = false;
     std::optional<std::uint16_t> road_attributes;
     std::vector<std::optional<std::uint32_t>> nodes;  // per vertex of a road
 };
 
-struct SubdivisionSpec {
+struct SubdivisionRecipe {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint16_t width = 1000;
     std::uint16_t height = 1000;
-    std::vector<ObjectSpec> polygons;
-    std::vector<ObjectSpec> polylines;
-    std::vector<ObjectSpec> points;
+    std::vector<ObjectRecipe> polygons;
+    std::vector<ObjectRecipe> polylines;
+    std::vector<ObjectRecipe> points;
     // Byte lengths of the three size fields; the smallest that fits when unset.
     std::optional<unsigned> polygon_field, polyline_field, point_field;
 };
 
-struct LevelSpec {
+struct LevelRecipe {
     std::uint16_t bits = 24;
-    std::vector<SubdivisionSpec> subdivisions;
+    std::vector<SubdivisionRecipe> subdivisions;
 };
 
-struct RestrictionSpec {
+struct RestrictionRecipe {
     std::uint32_t from = 0, via = 0, to = 0;
     std::uint32_t from_road = 0, to_road = 0;
     bool extra = false;
@@ -104,7 +104,7 @@ enum class CodeId {
     vertex_counts,
 };
 
-struct MapSpec {
+struct MapRecipe {
     std::uint32_t version = 3;
     std::int32_t west = 0, south = 0, east = 0, north = 0;  // file units
     std::uint16_t most_detailed_bits = 24;
@@ -119,8 +119,8 @@ struct MapSpec {
     std::optional<std::int32_t> bias_x, bias_y;
     std::uint32_t node_count = 0;
     std::uint32_t road_offset_bits = 24;
-    std::vector<RestrictionSpec> restrictions;
-    std::vector<LevelSpec> levels;
+    std::vector<RestrictionRecipe> restrictions;
+    std::vector<LevelRecipe> levels;
     std::vector<SharedLabel> shared_labels;
     // Code lists given by a test instead of the generated ones.
     std::map<CodeId, CodeList> codes;
@@ -137,11 +137,11 @@ struct BuiltMap {
     std::vector<std::size_t> shared_label_offsets;
 };
 
-BuiltMap build_map(const MapSpec& spec);
+BuiltMap build_map(const MapRecipe& recipe);
 
 // A small map with every kind of object, labels of every form and a road
 // network: the seed of the fuzzer and the map of the benchmark when
 // repeated over a grid of `tiles` x `tiles` subdivisions.
-MapSpec sample_map(int tiles = 1);
+MapRecipe sample_map(int tiles = 1);
 
 }  // namespace tarvo::map::testing

@@ -15,10 +15,10 @@ namespace tarvo::map {
 namespace {
 
 using testing::BuiltMap;
-using testing::LabelSpec;
-using testing::MapSpec;
-using testing::ObjectSpec;
-using testing::SubdivisionSpec;
+using testing::LabelRecipe;
+using testing::MapRecipe;
+using testing::ObjectRecipe;
+using testing::SubdivisionRecipe;
 
 std::unique_ptr<TrvMap> open_bytes(std::vector<std::uint8_t> bytes) {
     auto map = std::make_unique<TrvMap>(u"test.trv", MapStorage::from_bytes(std::move(bytes)));
@@ -107,13 +107,13 @@ TEST(TrvHeader, SourceNamedGarminInAnyCase) {
 }
 
 TEST(TrvHeader, InfoCutsTitleAndCopyright) {
-    MapSpec spec;
-    spec.title = std::u16string(40, u'Т');
-    spec.copyright = std::u16string(70, u'©');
-    spec.year = 2025;
-    spec.month = 3;
-    spec.day = 0;
-    const auto map = open_bytes(testing::build_map(spec).bytes);
+    MapRecipe recipe;
+    recipe.title = std::u16string(40, u'Т');
+    recipe.copyright = std::u16string(70, u'©');
+    recipe.year = 2025;
+    recipe.month = 3;
+    recipe.day = 0;
+    const auto map = open_bytes(testing::build_map(recipe).bytes);
     const MapInfo info = map->get_info();
     EXPECT_EQ(info.title, std::u16string(32, u'Т'));
     EXPECT_EQ(info.copyright, std::u16string(63, u'©'));
@@ -282,16 +282,16 @@ TEST(TrvSubdivisions, SizeFieldsOfZeroToThreeBytes) {
 }
 
 TEST(TrvLevels, ChoiceKeepsTheLastLevelNotFinerThanWanted) {
-    MapSpec spec;
-    spec.levels = {{16, {}}, {20, {}}, {24, {}}};
-    const auto map = open_bytes(testing::build_map(spec).bytes);
+    MapRecipe recipe;
+    recipe.levels = {{16, {}}, {20, {}}, {24, {}}};
+    const auto map = open_bytes(testing::build_map(recipe).bytes);
     EXPECT_EQ(map->choose_level(22), 1u);  // zoom step 10
     EXPECT_EQ(map->choose_level(15), 0u);  // none qualifies: level 0
     EXPECT_EQ(map->choose_level(29), 2u);
     EXPECT_TRUE(map->level(2)->finest);
     EXPECT_FALSE(map->level(1)->finest);
     EXPECT_FALSE(map->level(3));
-    auto bytes = testing::build_map(spec).bytes;
+    auto bytes = testing::build_map(recipe).bytes;
     testing::put_u32(bytes, 444, 1000000);  // a count far beyond the file
     const auto damaged = open_bytes(bytes);
     EXPECT_TRUE(damaged->level(2));
@@ -299,25 +299,25 @@ TEST(TrvLevels, ChoiceKeepsTheLastLevelNotFinerThanWanted) {
     EXPECT_EQ(damaged->choose_level(29), 2u);
 }
 
-ObjectSpec labelled_point(std::uint16_t type, LabelSpec label) {
+ObjectRecipe labelled_point(std::uint16_t type, LabelRecipe label) {
     return {type, std::move(label), {{5, 5}}};
 }
 
 TEST(TrvLabels, EveryTagAndReference) {
-    MapSpec spec;
-    spec.shared_labels = {{1, u"Общий"}, {0, u"Zero"}, {2, u"Two"}, {3, u"Three"}};
-    SubdivisionSpec sub;
+    MapRecipe recipe;
+    recipe.shared_labels = {{1, u"Общий"}, {0, u"Zero"}, {2, u"Two"}, {3, u"Three"}};
+    SubdivisionRecipe sub;
     sub.points = {
         labelled_point(0x2A00, {}),
-        labelled_point(0x2A01, {LabelSpec::Kind::inline_a, u"Альфа"}),
-        labelled_point(0x2A02, {LabelSpec::Kind::inline_b, u"Beta"}),
-        labelled_point(0x2A03, {LabelSpec::Kind::reference, {}, 0}),
-        labelled_point(0x2A04, {LabelSpec::Kind::reference, {}, 1}),
-        labelled_point(0x2A05, {LabelSpec::Kind::reference, {}, 2}),
-        labelled_point(0x2A06, {LabelSpec::Kind::reference, {}, 3}),
+        labelled_point(0x2A01, {LabelRecipe::Kind::inline_a, u"Альфа"}),
+        labelled_point(0x2A02, {LabelRecipe::Kind::inline_b, u"Beta"}),
+        labelled_point(0x2A03, {LabelRecipe::Kind::reference, {}, 0}),
+        labelled_point(0x2A04, {LabelRecipe::Kind::reference, {}, 1}),
+        labelled_point(0x2A05, {LabelRecipe::Kind::reference, {}, 2}),
+        labelled_point(0x2A06, {LabelRecipe::Kind::reference, {}, 3}),
     };
-    spec.levels = {{24, {sub}}};
-    const BuiltMap built = testing::build_map(spec);
+    recipe.levels = {{24, {sub}}};
+    const BuiltMap built = testing::build_map(recipe);
     const auto map = open_bytes(built.bytes);
     const auto level = map->level(0);
     SubdivisionWalk subs(*map, *level);
@@ -344,13 +344,13 @@ TEST(TrvLabels, EveryTagAndReference) {
 }
 
 TEST(TrvLabels, SymbolsBeyondTheBufferAreDecodedAndDropped) {
-    MapSpec spec;
-    SubdivisionSpec sub;
-    sub.points = {labelled_point(1, {LabelSpec::Kind::inline_a, u"ab"}),
-                  labelled_point(2, {LabelSpec::Kind::inline_b, u"abcdefgh"}),
-                  labelled_point(3, {LabelSpec::Kind::inline_a, u"z"})};
-    spec.levels = {{24, {sub}}};
-    const auto map = open_bytes(testing::build_map(spec).bytes);
+    MapRecipe recipe;
+    SubdivisionRecipe sub;
+    sub.points = {labelled_point(1, {LabelRecipe::Kind::inline_a, u"ab"}),
+                  labelled_point(2, {LabelRecipe::Kind::inline_b, u"abcdefgh"}),
+                  labelled_point(3, {LabelRecipe::Kind::inline_a, u"z"})};
+    recipe.levels = {{24, {sub}}};
+    const auto map = open_bytes(testing::build_map(recipe).bytes);
     EXPECT_EQ(map->symbol_buffer().size(), 3u);  // longest A label + 1
     const auto level = map->level(0);
     SubdivisionWalk subs(*map, *level);
@@ -371,13 +371,13 @@ TEST(TrvLabels, SymbolsBeyondTheBufferAreDecodedAndDropped) {
 }
 
 TEST(TrvLabels, SymbolsOfNoBitsFillTheLabel) {
-    MapSpec spec;
-    SubdivisionSpec sub;
+    MapRecipe recipe;
+    SubdivisionRecipe sub;
     // One character and one length: both codes need no bits at all.
-    sub.points = {labelled_point(1, {LabelSpec::Kind::inline_a, std::u16string(300, u'ж')}),
-                  labelled_point(2, {LabelSpec::Kind::inline_a, std::u16string(300, u'ж')})};
-    spec.levels = {{24, {sub}}};
-    const auto map = open_bytes(testing::build_map(spec).bytes);
+    sub.points = {labelled_point(1, {LabelRecipe::Kind::inline_a, std::u16string(300, u'ж')}),
+                  labelled_point(2, {LabelRecipe::Kind::inline_a, std::u16string(300, u'ж')})};
+    recipe.levels = {{24, {sub}}};
+    const auto map = open_bytes(testing::build_map(recipe).bytes);
     const auto level = map->level(0);
     SubdivisionWalk subs(*map, *level);
     const auto s = subs.next();
@@ -394,16 +394,16 @@ TEST(TrvLabels, SymbolsOfNoBitsFillTheLabel) {
 }
 
 TEST(TrvLabels, AReferencePastTheEndEndsTheSubdivisionsKind) {
-    MapSpec spec;
-    spec.shared_labels = {{1, u"x"}};
-    SubdivisionSpec first;
-    first.points = {labelled_point(1, {}), labelled_point(2, {LabelSpec::Kind::reference, {}, 0}),
+    MapRecipe recipe;
+    recipe.shared_labels = {{1, u"x"}};
+    SubdivisionRecipe first;
+    first.points = {labelled_point(1, {}), labelled_point(2, {LabelRecipe::Kind::reference, {}, 0}),
                     labelled_point(3, {})};
     first.polylines = {{6, {}, {{1, 1}, {2, 2}}}};
-    SubdivisionSpec second;
+    SubdivisionRecipe second;
     second.points = {labelled_point(4, {})};
-    spec.levels = {{24, {first, second}}};
-    auto bytes = testing::build_map(spec).bytes;
+    recipe.levels = {{24, {first, second}}};
+    auto bytes = testing::build_map(recipe).bytes;
     testing::put_u32(bytes, 432, static_cast<std::uint32_t>(bytes.size()));  // base at the end
     const auto map = open_bytes(bytes);
     const auto level = map->level(0);
@@ -427,25 +427,25 @@ TEST(TrvLabels, AReferencePastTheEndEndsTheSubdivisionsKind) {
     EXPECT_EQ(skipping.object().type, 3);
 }
 
-MapSpec road_map(std::uint32_t nodes) {
-    MapSpec spec;
-    spec.node_count = nodes;
-    ObjectSpec road{0x06, {LabelSpec::Kind::inline_a, u"Ул"}, {{0, 0}, {10, 5}, {20, -3}}};
+MapRecipe road_map(std::uint32_t nodes) {
+    MapRecipe recipe;
+    recipe.node_count = nodes;
+    ObjectRecipe road{0x06, {LabelRecipe::Kind::inline_a, u"Ул"}, {{0, 0}, {10, 5}, {20, -3}}};
     road.road = true;
     road.road_attributes = 0x40;
     road.nodes = {0, std::nullopt, 2};
-    ObjectSpec plain_road{0x07, {}, {{3, 3}, {4, 4}}};
+    ObjectRecipe plain_road{0x07, {}, {{3, 3}, {4, 4}}};
     plain_road.road = true;
     plain_road.nodes = {std::nullopt, 1};
-    ObjectSpec river{0x1F, {}, {{7, 7}, {9, 1}}};
-    SubdivisionSpec sub;
+    ObjectRecipe river{0x1F, {}, {{7, 7}, {9, 1}}};
+    SubdivisionRecipe sub;
     sub.x = -10;
     sub.y = -10;
     sub.width = 100;
     sub.height = 100;
     sub.polylines = {road, plain_road, river};
-    spec.levels = {{20, {sub}}, {24, {sub}}};
-    return spec;
+    recipe.levels = {{20, {sub}}, {24, {sub}}};
+    return recipe;
 }
 
 TEST(TrvRoads, OnlyTheFinestLevelOfANetworkCarriesRoadBits) {

@@ -165,8 +165,8 @@ TEST_F(View, BigEnoughMeasuresEitherExtent) {
     const std::int32_t pixel = k_bar / 40;
     MapRect sliver{0, 0, pixel, 3 * pixel + 10};
     EXPECT_TRUE(v.big_enough(sliver, 2, 2));
-    MapRect speck{0, 0, pixel, pixel};
-    EXPECT_FALSE(v.big_enough(speck, 2, 2));
+    MapRect dot{0, 0, pixel, pixel};
+    EXPECT_FALSE(v.big_enough(dot, 2, 2));
     MapRect inverted{10, 10, -1000000, -1000000};
     EXPECT_FALSE(v.big_enough(inverted, 1, 1));
     MapRect whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};

@@ -97,8 +97,10 @@ class JsonTarget final : public gps::NmeaTarget {
 
     void setLivePosition(float, float, float) override {}
 
+    void checksum_failed() override { ++checksum_errors; }
+
     // Where the program would ask whether to read every satellite system.
-    void otherTalkersOnly() override {
+    void other_talkers_only() override {
         begin_line("otherTalkersOnly");
         end_line();
     }
@@ -149,6 +151,7 @@ class JsonTarget final : public gps::NmeaTarget {
 
     long long fixes = 0;
     long long satellite_sets = 0;
+    long long checksum_errors = 0;
     std::optional<long long> limit;
 
   private:
@@ -159,13 +162,12 @@ class JsonTarget final : public gps::NmeaTarget {
     std::size_t fill_ = 0;
 };
 
-void print_summary(JsonTarget& target, std::size_t bytes, std::uint32_t errors_before,
-                   long long failures) {
+void print_summary(JsonTarget& target, std::size_t bytes, long long failures) {
     target.begin_line("summary")
         .field("bytes", bytes)
         .field("fixes", target.fixes)
         .field("satelliteSets", target.satellite_sets)
-        .field("checksumErrors", gps::checksumErrors.load() - errors_before)
+        .field("checksumErrors", target.checksum_errors)
         .field("failures", failures);
     target.end_line();
 }
@@ -179,7 +181,6 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
     const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, nullptr, &talkers);
     parser->reset();
-    const std::uint32_t errors_before = gps::checksumErrors.load();
     long long failures = 0;
     std::size_t bytes = 0;
     std::uint8_t block[4096];
@@ -196,7 +197,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             if (got == 0) {
                 std::fprintf(stderr, "tarvo-nmea: %s: no NMEA for %u s\n", address.text().c_str(),
                              gps::NmeaParser::k_silence_limit_ms / 1000);
-                print_summary(target, bytes, errors_before, failures);
+                print_summary(target, bytes, failures);
                 return 1;
             }
             ++failures;
@@ -207,7 +208,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             platform::sleep_ms(20);
         }
     }
-    print_summary(target, bytes, errors_before, failures);
+    print_summary(target, bytes, failures);
     return 0;
 }
 
@@ -239,7 +240,6 @@ void parse_log(std::string_view content, const ParseOptions& options, std::FILE*
     const std::atomic<bool> talkers{options.all_talkers};
     auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
     parser->reset();
-    const std::uint32_t errors_before = gps::checksumErrors.load();
     long long failures = 0;
     std::size_t bytes = 0;
     // A line at a time, as a reader that polls every few milliseconds gets
@@ -257,7 +257,7 @@ void parse_log(std::string_view content, const ParseOptions& options, std::FILE*
             parser->reset();
         }
     }
-    print_summary(target, bytes, errors_before, failures);
+    print_summary(target, bytes, failures);
 }
 
 }  // namespace tarvo::nmea_tool

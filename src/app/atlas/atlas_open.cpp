@@ -1,8 +1,5 @@
 #include "app/atlas/atlas_open.h"
 
-#include <QApplication>
-#include <QCursor>
-
 #include "map/atlas/atlas_indexer.h"
 #include "map/atlas/atlas_map.h"
 #include "map/open_map.h"
@@ -10,6 +7,7 @@
 #include "platform/file.h"
 #include "ui/messages/message_box.h"
 #include "ui/progress_dialog.h"
+#include "ui/wait_cursor.h"
 #include "util/file_helpers.h"
 
 namespace tarvo::atlas {
@@ -33,15 +31,6 @@ class ProgressObserver : public IndexObserver {
     const bool& cancel_;
 };
 
-// The wait cursor for as long as the value lives.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 int index_folder(QWidget* owner, std::u16string_view folder) {
@@ -49,7 +38,7 @@ int index_folder(QWidget* owner, std::u16string_view folder) {
     ui::open_progress(owner, k_text_indexing, &cancel);
     std::optional<int> indexed;
     {
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         ProgressObserver observer(owner, cancel);
         indexed = index_atlas_folder(folder, &observer);
     }

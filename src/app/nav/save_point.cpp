@@ -2,7 +2,6 @@
 
 #include "app/nav/waypoint_dialog.h"
 #include "map/map_units.h"
-#include "map/page/view_settings.h"
 #include "nav/fix_time.h"
 
 namespace tarvo::nav {
@@ -13,13 +12,6 @@ float altitude_of(const gps::GpsFix& fix) {
 }
 
 }  // namespace
-
-MapCentre stored_map_centre() {
-    const map::StoredView stored = map::read_stored_view();
-    map::ViewTransform view;
-    view.set_centre(stored.centre.x, stored.centre.y);
-    return map_centre_of(view);
-}
 
 MapCentre map_centre_of(const map::ViewTransform& view) {
     return {static_cast<float>(view.centre_x()) * map::k_degrees_per_map_unit,

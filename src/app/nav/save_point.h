@@ -26,8 +26,6 @@ struct SavePoint {
 
 // The centre of a map view in degrees.
 MapCentre map_centre_of(const map::ViewTransform& view);
-// The view centre the map keeps in the settings ("MapXc", "MapYc").
-MapCentre stored_map_centre();
 
 // The menu command: the fix's time while it is fresh, otherwise the clock;
 // the fix's altitude when it has one, otherwise 0.

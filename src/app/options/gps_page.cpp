@@ -77,7 +77,7 @@ void fill_protocols(QTreeWidget& list, const std::vector<const gps::ProtocolType
         const int row =
             ui::list_insert_item(list, static_cast<int>(i), static_cast<std::intptr_t>(i), u"%s",
                                  {types[i]->displayName()});
-        set_checkable(list, row, gps::protocolEnabled(*types[i]));
+        set_checkable(list, row, gps::protocol_enabled(*types[i]));
     }
     ui::list_size_columns(list);
 }
@@ -91,7 +91,7 @@ void show_advanced(QWidget* owner) {
             log->setChecked(settings::get_bool(u"LogCOMPorts", false));
         }
         if (auto* talkers = dialog.item_as<QCheckBox>(ids::k_all_talkers)) {
-            talkers->setChecked(gps::acceptAllTalkers());
+            talkers->setChecked(gps::accept_all_talkers());
         }
     };
     procedure.command = [](ui::Dialog& dialog, std::uint16_t id, ui::ItemNotice) {
@@ -100,7 +100,7 @@ void show_advanced(QWidget* owner) {
             settings::set_bool(u"LogCOMPorts", log != nullptr && log->isChecked());
             // The readers follow at their next sentence.
             if (const auto* talkers = dialog.item_as<QCheckBox>(ids::k_all_talkers)) {
-                gps::setAcceptAllTalkers(talkers->isChecked());
+                gps::set_accept_all_talkers(talkers->isChecked());
             }
         }
         return false;
@@ -181,7 +181,7 @@ OptionsPage make_gps_page(const Context& context) {
         if (auto* protocols = dialog.item_as<QTreeWidget>(ids::k_protocols)) {
             fill_protocols(*protocols, state->protocols);
         }
-        state->gpsd_port = gps::gpsdPort();
+        state->gpsd_port = gps::gpsd_port();
         if (auto* gpsd = dialog.item_as<QCheckBox>(ids::k_use_gpsd)) {
             gpsd->setChecked(state->gpsd_port != 0);
         }
@@ -234,7 +234,7 @@ OptionsPage make_gps_page(const Context& context) {
         // Last: a new binding restarts a running search, which then reads the
         // switches written above.
         if (const auto* gpsd = dialog->item_as<QCheckBox>(ids::k_use_gpsd)) {
-            gps::setGpsdPort(gpsd->isChecked() ? state->gpsd_port : 0);
+            gps::set_gpsd_port(gpsd->isChecked() ? state->gpsd_port : 0);
         }
     };
     return page;

@@ -15,11 +15,6 @@ namespace tarvo::options::detail {
 
 namespace {
 
-// The language in use, read as the start-up reads it.
-std::uint16_t current_language() {
-    return settings::language_setting();
-}
-
 bool window_is_landscape(const QWidget* owner) {
     const QWidget* window = owner != nullptr ? owner->window() : nullptr;
     return window != nullptr && window->width() >= window->height();
@@ -76,7 +71,7 @@ OptionsPage make_view_page(const Context& context) {
     page.page.procedure.init = [context, state](ui::Dialog& dialog) {
         init_page(dialog);
         state->dialog = &dialog;
-        state->language = current_language();
+        state->language = settings::language_setting();  // as the start-up reads it
         state->landscape = window_is_landscape(context->owner);
         state->can_turn = static_cast<bool>(context->links.change_orientation);
         fill_languages(dialog, *state, context->links);

@@ -4,7 +4,7 @@
 
 #include "gauges/catalogue/detail/gauge_text.h"
 #include "gauges/catalogue/program_figures.h"
-#include "gps/nmea_parser.h"
+#include "gps/gps_state.h"
 #include "nav/number_format.h"
 #include "platform/device_status.h"
 #include "platform/format.h"
@@ -18,13 +18,13 @@ namespace {
 constexpr std::uint32_t k_text_milliseconds = 2418;
 constexpr std::uint32_t k_text_kilobytes = 2419;
 
-// The receiver's count of sentences dropped for their checksum; reader
-// threads add to it, so the reset is an atomic store too.
+// The receiver's count of sentences dropped for their checksum, kept by the
+// GPS state; reader threads add to it, so the reset is an atomic store too.
 class ProtocolErrorsGauge final : public Gauge {
   public:
-    void reset() override { gps::checksumErrors.store(0); }
+    void reset() override { gps::gps_state().reset_checksum_errors(); }
     void get_text(std::u16string& value, std::u16string&, std::size_t capacity) const override {
-        detail::put_text(value, nav::formatGrouped(gps::checksumErrors.load()), capacity);
+        detail::put_text(value, nav::formatGrouped(gps::gps_state().checksumErrors()), capacity);
     }
 };
 

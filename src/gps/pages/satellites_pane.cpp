@@ -171,7 +171,7 @@ void SatellitesPane::draw(platform::DrawContext& dc) {
     const int m = l.bar_width / (2 * k_bars);
     const GpsState& state = gps_state();
     std::array<SatelliteInfo, k_max_satellites_in_view> sky;
-    const int count = state.copySatellites(sky.data(), static_cast<int>(sky.size()));
+    const int count = state.copy_satellites(sky.data(), static_cast<int>(sky.size()));
     for (int i = 0; i < count; ++i) {
         const SatelliteInfo& s = sky[static_cast<std::size_t>(i)];
         const float d = static_cast<float>(90 - s.elevation) * static_cast<float>(r);

@@ -41,10 +41,10 @@ class TrayStatusIcon final : public QObject, public ReceiverStatusIcon {
     void tapped();
 
     // Window thread: the icon the tray shows (or would show without one).
-    StatusIconImage shownImage() const { return shown_; }
+    StatusIconImage shown_image() const { return shown_; }
     int shownSatellites() const { return tracker_.shownSatellites(); }
-    bool isInTray() const { return tray_ != nullptr; }
-    bool isAdded() const { return added_; }
+    bool is_in_tray() const { return tray_ != nullptr; }
+    bool is_added() const { return added_; }
 
   private:
     void tell_window();

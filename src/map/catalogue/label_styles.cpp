@@ -5,7 +5,7 @@
 namespace tarvo::map {
 namespace {
 
-constexpr std::array<FontSpec, 5> k_fonts = {{
+constexpr std::array<FontStyle, 5> k_fonts = {{
     {.face = "Tahoma", .height = 14, .weight = k_weight_normal, .quality = k_quality_cleartype},
     {.face = "Tahoma", .height = 12, .weight = k_weight_normal},
     {.face = "Tahoma", .height = 14, .weight = k_weight_bold},
@@ -13,7 +13,7 @@ constexpr std::array<FontSpec, 5> k_fonts = {{
     {.face = "Tahoma", .height = 18, .weight = k_weight_bold},
 }};
 
-constexpr std::array<FontSpec, k_rotated_families> k_rotated_templates = {{
+constexpr std::array<FontStyle, k_rotated_families> k_rotated_templates = {{
     {.face = "Century Gothic",
      .height = 16,
      .width = 5,
@@ -58,11 +58,11 @@ constexpr std::array<LineLabelStyle, 8> k_line_label_styles = {{
 
 }  // namespace
 
-const FontSpec& label_font(LabelFont font) {
+const FontStyle& label_font(LabelFont font) {
     return k_fonts[static_cast<std::size_t>(font)];
 }
 
-const FontSpec& rotated_font_template(RotatedFamily family) {
+const FontStyle& rotated_font_template(RotatedFamily family) {
     return k_rotated_templates[static_cast<std::size_t>(family)];
 }
 

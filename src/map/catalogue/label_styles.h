@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "map/catalogue/font_spec.h"
+#include "map/catalogue/font_style.h"
 #include "map/catalogue/rgb.h"
 
 namespace tarvo::map {
@@ -52,8 +52,8 @@ struct LineLabelStyle {
 };
 
 // Unscaled, as designed for a 96 dpi screen.
-const FontSpec& label_font(LabelFont font);
-const FontSpec& rotated_font_template(RotatedFamily family);
+const FontStyle& label_font(LabelFont font);
+const FontStyle& rotated_font_template(RotatedFamily family);
 
 const LabelStyle& label_style(LabelStyleId id);
 const LineLabelStyle& line_label_style(LineLabelStyleId id);

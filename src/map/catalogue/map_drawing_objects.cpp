@@ -11,7 +11,7 @@ std::size_t row_index(std::span<const Row> rows, const Row* row) {
     return static_cast<std::size_t>(row - rows.data());
 }
 
-platform::Brush make_brush(const BrushSpec& fill, const ui::DrawingObjects& shared) {
+platform::Brush make_brush(const BrushStyle& fill, const ui::DrawingObjects& shared) {
     switch (fill.kind) {
         case BrushKind::none:
             return platform::null_brush();
@@ -35,7 +35,7 @@ platform::Colour platform_colour(Rgb colour) {
     return platform::rgb(colour.r, colour.g, colour.b);
 }
 
-platform::Pen make_pen(const PenSpec& pen, int scale_x) {
+platform::Pen make_pen(const PenStyle& pen, int scale_x) {
     if (!pen.present()) {
         return platform::null_pen();
     }
@@ -44,7 +44,7 @@ platform::Pen make_pen(const PenSpec& pen, int scale_x) {
         pen.width_for(scale_x), platform_colour(pen.colour)};
 }
 
-platform::Font make_font(const FontSpec& font) {
+platform::Font make_font(const FontStyle& font) {
     platform::Font result;
     result.face = std::u16string(font.face.begin(), font.face.end());  // the faces are ASCII
     result.height = font.height;

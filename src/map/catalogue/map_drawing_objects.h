@@ -23,8 +23,8 @@
 namespace tarvo::map {
 
 platform::Colour platform_colour(Rgb colour);
-platform::Pen make_pen(const PenSpec& pen, int scale_x);
-platform::Font make_font(const FontSpec& font);
+platform::Pen make_pen(const PenStyle& pen, int scale_x);
+platform::Font make_font(const FontStyle& font);
 // The 16 x 16 bitmap of a pattern brush.
 platform::Image pattern_image(const PatternBrush& pattern);
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "map/catalogue/font_spec.h"
+#include "map/catalogue/font_style.h"
 #include "map/catalogue/label_styles.h"
 
 namespace tarvo::map {
@@ -22,17 +22,17 @@ inline constexpr std::size_t k_label_angles = k_max_label_angle - k_min_label_an
 // The template turned by a whole number of degrees, counter-clockwise: the
 // escapement counts tenths of a degree in 0 ... 3599, so negative angles
 // wrap around.
-FontSpec rotated_font_spec(const FontSpec& font, int degrees);
+FontStyle rotated_font_style(const FontStyle& font, int degrees);
 
 // Font is the drawing layer's font handle; the factory makes one from a
 // description. Angles outside -90 ... 90 are taken at the nearest end.
 template <class Font>
 class RotatedFontCache {
   public:
-    using Factory = std::function<Font(const FontSpec&)>;
+    using Factory = std::function<Font(const FontStyle&)>;
 
     // The templates already scaled for the screen, indexed by family.
-    RotatedFontCache(std::array<FontSpec, k_rotated_families> templates, Factory factory)
+    RotatedFontCache(std::array<FontStyle, k_rotated_families> templates, Factory factory)
         : templates_(templates), factory_(std::move(factory)) {}
 
     const Font& font(RotatedFamily family, int degrees) {
@@ -42,7 +42,7 @@ class RotatedFontCache {
         const auto f = static_cast<std::size_t>(family);
         std::optional<Font>& slot = fonts_[f][static_cast<std::size_t>(angle - k_min_label_angle)];
         if (!slot) {
-            slot.emplace(factory_(rotated_font_spec(templates_[f], angle)));
+            slot.emplace(factory_(rotated_font_style(templates_[f], angle)));
         }
         return *slot;
     }
@@ -58,7 +58,7 @@ class RotatedFontCache {
     }
 
   private:
-    std::array<FontSpec, k_rotated_families> templates_;
+    std::array<FontStyle, k_rotated_families> templates_;
     Factory factory_;
     std::array<std::array<std::optional<Font>, k_label_angles>, k_rotated_families> fonts_;
 };

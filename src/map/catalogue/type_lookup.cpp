@@ -58,7 +58,7 @@ const NavaidStyle* find_navaid_style(std::uint16_t type) {
     return &rows[low];
 }
 
-BrushSpec polygon_fill(std::uint16_t type) {
+BrushStyle polygon_fill(std::uint16_t type) {
     const PolygonStyle* row = find_polygon_style(type);
     if (row != nullptr && row->fill.present()) {
         return row->fill;
@@ -71,14 +71,14 @@ LabelStyleId polygon_label_style(std::uint16_t type) {
     return row != nullptr ? row->label : k_default_polygon_label;
 }
 
-PenSpec line_pen(std::uint16_t type) {
+PenStyle line_pen(std::uint16_t type) {
     const LineStyle* row = find_line_style(type);
-    return row != nullptr ? row->pen : PenSpec{};
+    return row != nullptr ? row->pen : PenStyle{};
 }
 
-PenSpec line_overlay_pen(std::uint16_t type) {
+PenStyle line_overlay_pen(std::uint16_t type) {
     const LineStyle* row = find_line_style(type);
-    return row != nullptr ? row->overlay_pen : PenSpec{};
+    return row != nullptr ? row->overlay_pen : PenStyle{};
 }
 
 LineLabelStyleId line_label_style_of(std::uint16_t type) {

@@ -21,12 +21,12 @@ const NavaidStyle* find_navaid_style(std::uint16_t type);
 
 // The row's fill, or the red-and-white check of the "Unknown" row when the
 // type has no row or its row no fill.
-BrushSpec polygon_fill(std::uint16_t type);
+BrushStyle polygon_fill(std::uint16_t type);
 LabelStyleId polygon_label_style(std::uint16_t type);
 
 // No row means no pen: such lines are not drawn.
-PenSpec line_pen(std::uint16_t type);
-PenSpec line_overlay_pen(std::uint16_t type);
+PenStyle line_pen(std::uint16_t type);
+PenStyle line_overlay_pen(std::uint16_t type);
 LineLabelStyleId line_label_style_of(std::uint16_t type);
 
 // Navaids from their own table, other points from the point table.

@@ -6,27 +6,27 @@ namespace {
 using S = LabelStyleId;
 using L = LineLabelStyleId;
 
-constexpr BrushSpec no_fill() {
+constexpr BrushStyle no_fill() {
     return {};
 }
-constexpr BrushSpec solid(std::uint32_t rgb) {
+constexpr BrushStyle solid(std::uint32_t rgb) {
     return {BrushKind::solid, Rgb::hex(rgb)};
 }
 // Black and dark grey areas share the program-wide brushes of those colours.
-constexpr BrushSpec shared(std::uint32_t rgb) {
+constexpr BrushStyle shared(std::uint32_t rgb) {
     return {BrushKind::shared, Rgb::hex(rgb)};
 }
-constexpr BrushSpec pattern(std::uint16_t id) {
+constexpr BrushStyle pattern(std::uint16_t id) {
     return {BrushKind::pattern, {}, id};
 }
 
-constexpr PenSpec no_pen() {
+constexpr PenStyle no_pen() {
     return {};
 }
-constexpr PenSpec solid(std::uint8_t width, std::uint8_t dense_width, std::uint32_t rgb) {
+constexpr PenStyle solid(std::uint8_t width, std::uint8_t dense_width, std::uint32_t rgb) {
     return {PenKind::solid, width, dense_width, Rgb::hex(rgb)};
 }
-constexpr PenSpec dash(std::uint8_t width, std::uint8_t dense_width, std::uint32_t rgb) {
+constexpr PenStyle dash(std::uint8_t width, std::uint8_t dense_width, std::uint32_t rgb) {
     return {PenKind::dash, width, dense_width, Rgb::hex(rgb)};
 }
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "map/catalogue/brush_spec.h"
+#include "map/catalogue/brush_style.h"
 #include "map/catalogue/label_styles.h"
-#include "map/catalogue/pen_spec.h"
+#include "map/catalogue/pen_style.h"
 
 namespace tarvo::map {
 
@@ -22,7 +22,7 @@ struct PolygonStyle {
     std::uint16_t first_type = 0;
     std::uint16_t last_type = 0;
     std::string_view name;
-    BrushSpec fill;
+    BrushStyle fill;
     LabelStyleId label = k_default_polygon_label;
 };
 
@@ -30,8 +30,8 @@ struct LineStyle {
     std::uint16_t first_type = 0;
     std::uint16_t last_type = 0;
     std::string_view name;
-    PenSpec pen;
-    PenSpec overlay_pen;
+    PenStyle pen;
+    PenStyle overlay_pen;
     LineLabelStyleId label = k_default_line_label;
 };
 

@@ -11,6 +11,12 @@ namespace tarvo::map {
 
 namespace {
 
+struct MapKey {
+    int key = 0;        // Qt::Key
+    int modifiers = 0;  // Qt::KeyboardModifiers
+    int command = 0;
+};
+
 // The View menu's zoom commands: they reach the current page as Up and Down do.
 constexpr int k_zoom_in_command = 40001;
 constexpr int k_zoom_out_command = 40002;
@@ -33,14 +39,6 @@ const std::array<MapKey, 10> k_keys = {{
 constexpr int k_wheel_step = 120;
 
 }  // namespace
-
-const MapKey* map_keys_begin() {
-    return k_keys.data();
-}
-
-const MapKey* map_keys_end() {
-    return k_keys.data() + k_keys.size();
-}
 
 MapKeyFilter::MapKeyFilter(QObject& window, std::function<void(int)> run_command)
     : QObject(&window), run_command_(std::move(run_command)) {

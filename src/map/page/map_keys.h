@@ -10,16 +10,6 @@
 
 namespace tarvo::map {
 
-struct MapKey {
-    int key = 0;        // Qt::Key
-    int modifiers = 0;  // Qt::KeyboardModifiers
-    int command = 0;
-};
-
-// The bindings, for the help text and tests.
-const MapKey* map_keys_begin();
-const MapKey* map_keys_end();
-
 // Watches the key presses of a window and hands the bound commands to
 // `run_command` (the window's command dispatch, which gives them to the
 // current page).

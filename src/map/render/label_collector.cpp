@@ -46,7 +46,7 @@ std::int16_t to_short(std::int64_t value) {
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// The two roundings of the line-label origin, as the system makes them.
+// The two roundings of the line-label origin: half down and half up.
 int round_down_half(double v) {
     return -util::floor_to_int(0.5 - v);
 }
@@ -87,7 +87,7 @@ void LabelCollector::reset(int page_width, int page_height) {
 
 void LabelCollector::append(const LabelRecord& record) {
     if (records_.size() == records_.capacity()) {
-        // Grows as the system's list did; when even that fails the label is
+        // Grows by doubling; when even that fails the label is
         // simply missing.
         try {
             records_.reserve(records_.empty() ? k_first_growth : records_.size() * 2);

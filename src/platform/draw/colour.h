@@ -1,6 +1,6 @@
 #pragma once
 
-// Colours as the system stores them: 0x00BBGGRR, red in the low byte.
+// Colours as the handheld platform stores them: 0x00BBGGRR, red in the low byte.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The drawing operations the system uses, in plain types, with the semantics
+// The drawing operations the program uses, in plain types, with the semantics
 // of the handheld platform's graphics: a selected pen, brush and font that
 // selection hands back, text colour, background mode and colour (for text and
 // the gaps of dashed pens), brush origin, viewport origin. Rectangles exclude

@@ -1,6 +1,6 @@
 #pragma once
 
-// A font as the system describes one: face, height in pixels with the sign
+// A font as the handheld platform describes one: face, height in pixels with the sign
 // convention of the handheld platform (positive = cell height including the
 // internal leading, negative = character height, 0 = a default), average
 // character width (0 = the face's own), weight, rotation and quality.

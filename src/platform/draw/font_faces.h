@@ -1,6 +1,6 @@
 #pragma once
 
-// The faces the system asks for, mapped onto fonts a Debian machine has:
+// The faces the program asks for, mapped onto fonts a Debian machine has:
 // "Tahoma" is Wine's metric clone (loaded from Wine's font folder, which
 // fontconfig does not scan), "Century Gothic" is URW Gothic, and DejaVu Sans
 // stands in for anything missing. Needs a running QGuiApplication.

@@ -94,15 +94,6 @@ std::uint8_t Image::alpha(int x, int y) const {
     return static_cast<std::uint8_t>(qAlpha(impl_->image.pixel(x, y)));
 }
 
-Image Image::scaled(int width, int height) const {
-    Image result;
-    if (width > 0 && height > 0 && !empty()) {
-        qt_image(result) =
-            impl_->image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return result;
-}
-
 bool Image::save_png(const std::string& path) const {
     if (empty()) {
         return false;

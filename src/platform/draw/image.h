@@ -41,9 +41,6 @@ class Image {
     // 0 transparent ... 255 opaque; 0 outside the image.
     std::uint8_t alpha(int x, int y) const;
 
-    // A smooth resampling to another size (icons at the screen's scale).
-    Image scaled(int width, int height) const;
-
     // Writes the image as PNG at a UTF-8 path; false when it cannot be written.
     bool save_png(const std::string& path) const;
 

@@ -3,7 +3,7 @@
 // The drawing context over an Image, painted with Qt. It keeps the
 // handheld's semantics (exclusive edges, selection handing back the previous
 // object, brush origin in device pixels, background mode for text and dashed
-// pens) so the system's drawing code reads as it was written. The image must
+// pens) so the program's drawing code reads as it was written. The image must
 // outlive the context; draw on an image with one context at a time.
 
 #include <memory>

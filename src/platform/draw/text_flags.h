@@ -1,6 +1,6 @@
 #pragma once
 
-// Flags of draw_text, with the values the system's code uses.
+// Flags of draw_text, with the handheld platform's values.
 
 #include <cstdint>
 

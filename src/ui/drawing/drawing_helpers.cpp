@@ -15,7 +15,7 @@ using platform::Point;
 
 constexpr float k_radians_per_degree = std::numbers::pi_v<float> / 180.0f;
 
-// The system's rounding: half up.
+// The program's rounding: half up.
 int rnd(float value) {
     return util::floor_to_int(value + 0.5f);
 }

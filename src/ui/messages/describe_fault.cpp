@@ -50,10 +50,6 @@ void report_window_fault(std::u16string_view report, std::uintptr_t) {
     show_error(nullptr, k_window_fault, report);
 }
 
-void report_reader_fault(std::u16string_view report, std::uintptr_t port) {
-    show_error(nullptr, k_reader_fault, static_cast<unsigned>(port), report);
-}
-
 std::optional<std::u16string> take_previous_fault_message() {
     const std::optional<faults::StoredFaultReport> stored = faults::take_fault_report();
     if (!stored) {

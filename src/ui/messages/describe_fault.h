@@ -23,7 +23,6 @@ bool describe_fault(const faults::FaultRecord& record, const faults::FaultReport
 // The reporters of the guards that show a message box.
 void report_program_fault(std::u16string_view report, std::uintptr_t extra);  // text 2008
 void report_window_fault(std::u16string_view report, std::uintptr_t extra);   // text 2010
-void report_reader_fault(std::u16string_view report, std::uintptr_t port);    // text 2009
 
 // The message about a fault that ended the previous run, to be shown with
 // the crash warning; nothing when the previous run left no report. The

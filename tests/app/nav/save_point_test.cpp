@@ -9,7 +9,6 @@
 #include "app/nav/dialog_driver.h"
 #include "app/nav/waypoint_dialog.h"
 #include "map/map_units.h"
-#include "map/page/view_settings.h"
 #include "map/view_transform.h"
 #include "nav/temp_home.h"
 #include "platform/clock.h"
@@ -61,13 +60,12 @@ TEST_F(SavePointTest, TheMenuCommandFallsBackToTheClock) {
     EXPECT_EQ(clock.altitude, 151.5f);
 }
 
-TEST_F(SavePointTest, TheStoredViewCentreIsTheMapCentre) {
+TEST_F(SavePointTest, TheViewCentreIsTheMapCentreInDegrees) {
     map::ViewTransform view;
     view.set_centre(map::degrees_to_map(-70.25), map::degrees_to_map(-33.5));
-    map::store_view_centre(view);
-    const MapCentre stored = stored_map_centre();
-    EXPECT_NEAR(stored.x_degrees, -70.25, 1e-5);
-    EXPECT_NEAR(stored.y_degrees, -33.5, 1e-5);
+    const MapCentre centre = map_centre_of(view);
+    EXPECT_NEAR(centre.x_degrees, -70.25, 1e-5);
+    EXPECT_NEAR(centre.y_degrees, -33.5, 1e-5);
 }
 
 TEST_F(SavePointTest, OkSavesTheNewPointAndCancelTakesItBack) {

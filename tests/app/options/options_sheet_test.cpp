@@ -262,7 +262,7 @@ TEST_F(OptionsSheetTest, AdvancedDialogWritesTheLogFlagOnDone) {
 // Beside the log: reading every satellite system, which the receiver
 // threads follow at once.
 TEST_F(OptionsSheetTest, AdvancedDialogSwitchesEveryTalkerAtOnce) {
-    gps::loadAcceptAllTalkers();
+    gps::load_accept_all_talkers();
     const auto answer = [](bool expected, bool check) {
         QTimer::singleShot(50, [expected, check] {
             auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
@@ -280,11 +280,11 @@ TEST_F(OptionsSheetTest, AdvancedDialogSwitchesEveryTalkerAtOnce) {
     run([&](ui::PropertySheet& sheet) {
         answer(false, true);
         item<QPushButton>(sheet, gps_page, ids::k_advanced_button)->click();
-        EXPECT_TRUE(gps::acceptAllTalkers());
+        EXPECT_TRUE(gps::accept_all_talkers());
         EXPECT_TRUE(settings::get_bool(u"AcceptAllTalkers", false));
         answer(true, false);
         item<QPushButton>(sheet, gps_page, ids::k_advanced_button)->click();
-        EXPECT_FALSE(gps::acceptAllTalkers());
+        EXPECT_FALSE(gps::accept_all_talkers());
         sheet.reject();
     });
     EXPECT_FALSE(settings::get_bool(u"AcceptAllTalkers", true));

@@ -4,7 +4,7 @@
 #include "catalogue_fixture.h"
 #include "gauges/catalogue/program_figures.h"
 #include "gauges/catalogue/system_gauges.h"
-#include "gps/nmea_parser.h"
+#include "gps/gps_state.h"
 #include "platform/device_status.h"
 
 namespace tarvo::gauges::test {
@@ -104,11 +104,17 @@ TEST_F(SystemGaugesTest, MapFileShowsTheFileNameAloneCutToTheCell) {
 }
 
 TEST_F(SystemGaugesTest, ProtocolErrorsCountTheReceiversChecksumFailuresUntilReset) {
-    gps::checksumErrors.store(12345);
+    gps::GpsState& state = gps::gps_state();
+    state.reset_checksum_errors();
+    for (int i = 0; i < 12345; ++i) {
+        state.checksum_failed();
+    }
     EXPECT_EQ(text_of(u"protocolerrors").first, u"12 345");
     gauge(u"protocolerrors").reset();
-    EXPECT_EQ(gps::checksumErrors.load(), 0u);
+    EXPECT_EQ(state.checksumErrors(), 0u);
     EXPECT_EQ(text_of(u"protocolerrors").first, u"0");
+    state.checksum_failed();
+    EXPECT_EQ(text_of(u"protocolerrors").first, u"1");
 }
 
 // A power-supply folder as the kernel lays it out, one folder per supply.

@@ -40,12 +40,12 @@ class PageTest : public ::testing::Test {
         nav::load_units();
         clear_sky();
         gps_state().commitFix({});
-        gps_state().storeStatus(u"");
+        gps_state().store_status(u"");
     }
     ~PageTest() override {
         clear_sky();
         gps_state().commitFix({});
-        gps_state().storeStatus(u"");
+        gps_state().store_status(u"");
         ui::release_drawing_objects();
         settings::close_settings();
     }

@@ -61,7 +61,7 @@ class SatellitesPaneTest : public test::PageTest {
 };
 
 TEST_F(SatellitesPaneTest, WithoutSatellitesTheSkyTheEmptyBarsAndDashesAreDrawn) {
-    gps_state().storeStatus(u"Поиск GPS");
+    gps_state().store_status(u"Поиск GPS");
     const platform::RecordingDrawContext dc = draw();
     const SatellitesLayout l = layout();
     // The horizon, the 45-degree circle and the zenith dot; no marks.

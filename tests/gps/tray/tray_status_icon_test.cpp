@@ -30,30 +30,30 @@ TEST(TrayStatusIcon, FollowsTheStateWithOrWithoutATray) {
     int raised = 0;
     TrayStatusIcon icon([&raised] { ++raised; });
     icon.addStatusIcon();
-    EXPECT_TRUE(icon.isAdded());
-    EXPECT_EQ(icon.isInTray(), QSystemTrayIcon::isSystemTrayAvailable());
-    EXPECT_EQ(icon.shownImage(), I::no_connection);
+    EXPECT_TRUE(icon.is_added());
+    EXPECT_EQ(icon.is_in_tray(), QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_EQ(icon.shown_image(), I::no_connection);
 
     icon.showSatellitesUsed(0);
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::no_satellites);
+    EXPECT_EQ(icon.shown_image(), I::no_satellites);
     icon.showSatellitesUsed(7);
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::satellites_used);
+    EXPECT_EQ(icon.shown_image(), I::satellites_used);
     EXPECT_EQ(icon.shownSatellites(), 7);
     icon.showNoConnection();
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::no_connection);
+    EXPECT_EQ(icon.shown_image(), I::no_connection);
     EXPECT_EQ(icon.shownSatellites(), -1);
 
     icon.tapped();
     EXPECT_EQ(raised, 1);
     icon.removeStatusIcon();
-    EXPECT_FALSE(icon.isAdded());
-    EXPECT_FALSE(icon.isInTray());
+    EXPECT_FALSE(icon.is_added());
+    EXPECT_FALSE(icon.is_in_tray());
     icon.showSatellitesUsed(3);  // after removal: followed, shown nowhere, no crash
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::satellites_used);
+    EXPECT_EQ(icon.shown_image(), I::satellites_used);
 }
 
 TEST(TrayStatusIcon, TheThreeIconsAreInTheResources) {
@@ -82,16 +82,16 @@ TEST(TrayStatusIcon, ReportsOfReaderThreadsReachTheWindowThread) {
     std::thread([&icon] { icon.showNoConnection(); }).join();
     std::thread([&icon] { icon.showSatellitesUsed(0); }).join();
     EXPECT_EQ(icon.shownSatellites(), 0);
-    EXPECT_EQ(icon.shownImage(), I::no_connection);
+    EXPECT_EQ(icon.shown_image(), I::no_connection);
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::no_satellites);
+    EXPECT_EQ(icon.shown_image(), I::no_satellites);
 }
 
 TEST(TrayStatusIcon, FollowsTheCommitsOfTheGpsState) {
     const test::TempHome home;
     TrayStatusIcon icon({});
     icon.addStatusIcon();
-    gps_state().setStatusIcon(&icon);
+    gps_state().set_status_icon(&icon);
     GpsFix fix;
     fix.flags = SatellitesUsed;
     fix.satellitesUsed = 7;
@@ -100,9 +100,9 @@ TEST(TrayStatusIcon, FollowsTheCommitsOfTheGpsState) {
             gps_state().commitFix(fix);
         }
     }).join();
-    gps_state().setStatusIcon(nullptr);
+    gps_state().set_status_icon(nullptr);
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::satellites_used);
+    EXPECT_EQ(icon.shown_image(), I::satellites_used);
     EXPECT_EQ(icon.shownSatellites(), 7);
 }
 
@@ -111,9 +111,9 @@ TEST(TrayStatusIcon, ReportsBeforeTheIconGoesUpAreShownWhenItDoes) {
     TrayStatusIcon icon({});
     icon.showSatellitesUsed(4);
     icon.addStatusIcon();
-    EXPECT_EQ(icon.shownImage(), I::satellites_used);
+    EXPECT_EQ(icon.shown_image(), I::satellites_used);
     drain_queued_calls();
-    EXPECT_EQ(icon.shownImage(), I::satellites_used);
+    EXPECT_EQ(icon.shown_image(), I::satellites_used);
 }
 
 TEST(TrayStatusIcon, PendingReportsDoNotOutliveTheIcon) {

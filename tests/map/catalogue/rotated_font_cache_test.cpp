@@ -7,14 +7,14 @@
 namespace tarvo::map {
 namespace {
 
-TEST(RotatedFontSpec, EscapementInTenthsWrapsNegativeAngles) {
+TEST(RotatedFontStyle, EscapementInTenthsWrapsNegativeAngles) {
     struct Case {
         int degrees;
         int escapement;
     };
     const Case cases[] = {{0, 0}, {1, 10}, {45, 450}, {90, 900}, {-1, 3590}, {-90, 2700}};
     for (const Case& c : cases) {
-        const FontSpec f = rotated_font_spec(rotated_font_template(RotatedFamily::B), c.degrees);
+        const FontStyle f = rotated_font_style(rotated_font_template(RotatedFamily::B), c.degrees);
         EXPECT_EQ(f.escapement, c.escapement) << c.degrees;
         EXPECT_EQ(f.orientation, c.escapement) << c.degrees;
         EXPECT_EQ(f.face, "Tahoma");
@@ -23,26 +23,26 @@ TEST(RotatedFontSpec, EscapementInTenthsWrapsNegativeAngles) {
 
 struct Made {
     int serial;
-    FontSpec spec;
+    FontStyle style;
 };
 
 TEST(RotatedFontCache, MakesOneFontPerFamilyAndWholeDegree) {
-    std::vector<FontSpec> requests;
+    std::vector<FontStyle> requests;
     RotatedFontCache<Made> cache({scaled_font(rotated_font_template(RotatedFamily::A), 2.0, 2.0),
                                   rotated_font_template(RotatedFamily::B)},
-                                 [&requests](const FontSpec& spec) {
-                                     requests.push_back(spec);
-                                     return Made{static_cast<int>(requests.size()), spec};
+                                 [&requests](const FontStyle& style) {
+                                     requests.push_back(style);
+                                     return Made{static_cast<int>(requests.size()), style};
                                  });
 
     const Made& first = cache.font(RotatedFamily::A, 45);
     EXPECT_EQ(cache.font(RotatedFamily::A, 45).serial, first.serial);
     EXPECT_EQ(&cache.font(RotatedFamily::A, 45), &first);
-    EXPECT_EQ(first.spec.escapement, 450);
-    EXPECT_EQ(first.spec.height, 32);  // the scaled template
+    EXPECT_EQ(first.style.escapement, 450);
+    EXPECT_EQ(first.style.height, 32);  // the scaled template
 
     EXPECT_NE(cache.font(RotatedFamily::B, 45).serial, first.serial);
-    EXPECT_EQ(cache.font(RotatedFamily::B, -30).spec.escapement, 3300);
+    EXPECT_EQ(cache.font(RotatedFamily::B, -30).style.escapement, 3300);
     EXPECT_EQ(requests.size(), 3u);
     EXPECT_EQ(cache.fonts_made(), 3u);
 
@@ -57,8 +57,8 @@ TEST(RotatedFontCache, AnglesOutsideTheRangeTakeTheNearestEnd) {
     int made = 0;
     RotatedFontCache<Made> cache(
         {rotated_font_template(RotatedFamily::A), rotated_font_template(RotatedFamily::B)},
-        [&made](const FontSpec& spec) {
-            return Made{++made, spec};
+        [&made](const FontStyle& style) {
+            return Made{++made, style};
         });
     EXPECT_EQ(&cache.font(RotatedFamily::A, 135), &cache.font(RotatedFamily::A, 90));
     EXPECT_EQ(&cache.font(RotatedFamily::A, -1000), &cache.font(RotatedFamily::A, -90));

@@ -5,12 +5,12 @@
 namespace tarvo::map {
 namespace {
 
-constexpr BrushSpec k_unknown_fill{BrushKind::pattern, {}, 106};
+constexpr BrushStyle k_unknown_fill{BrushKind::pattern, {}, 106};
 
 TEST(TypeLookup, PolygonFills) {
     struct Case {
         std::uint16_t type;
-        BrushSpec fill;
+        BrushStyle fill;
     };
     const Case cases[] = {
         {0x0015, {BrushKind::solid, Rgb::hex(0xB7E999)}},  // inside 0x14-0x16
@@ -54,12 +54,12 @@ TEST(TypeLookup, HiddenPolygons) {
 }
 
 TEST(TypeLookup, LinePens) {
-    const PenSpec street = line_pen(0x06);
-    EXPECT_EQ(street, (PenSpec{PenKind::solid, 1, 2, Rgb::hex(0xFF0000)}));
+    const PenStyle street = line_pen(0x06);
+    EXPECT_EQ(street, (PenStyle{PenKind::solid, 1, 2, Rgb::hex(0xFF0000)}));
     EXPECT_FALSE(line_overlay_pen(0x06).present());
 
-    EXPECT_EQ(line_pen(0x01), (PenSpec{PenKind::solid, 4, 8, Rgb::hex(0x643232)}));
-    EXPECT_EQ(line_overlay_pen(0x01), (PenSpec{PenKind::solid, 2, 6, Rgb::hex(0xC46442)}));
+    EXPECT_EQ(line_pen(0x01), (PenStyle{PenKind::solid, 4, 8, Rgb::hex(0x643232)}));
+    EXPECT_EQ(line_overlay_pen(0x01), (PenStyle{PenKind::solid, 2, 6, Rgb::hex(0xC46442)}));
     EXPECT_EQ(line_pen(0x01).width_for(1.0), 4);
     EXPECT_EQ(line_pen(0x01).width_for(2.0), 8);
     EXPECT_EQ(line_overlay_pen(0x01).width_for(2.0), 6);
@@ -142,7 +142,7 @@ TEST(LabelStyles, FontsAndColours) {
     EXPECT_EQ(label_font(LabelFont::F3).charset, 1);
     EXPECT_EQ(label_font(LabelFont::F3).pitch_and_family, 0x22);
 
-    const FontSpec dense = scaled_font(rotated_font_template(RotatedFamily::A), 2.0, 2.0);
+    const FontStyle dense = scaled_font(rotated_font_template(RotatedFamily::A), 2.0, 2.0);
     EXPECT_EQ(dense.height, 32);
     EXPECT_EQ(dense.width, 10);
 }

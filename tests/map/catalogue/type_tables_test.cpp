@@ -35,7 +35,7 @@ TEST(TypeTables, AreSortedAndRangesDoNotOverlap) {
 
 TEST(TypeTables, RowZeroIsTheUnknownFallback) {
     EXPECT_EQ(polygon_styles()[0].name, "Unknown");
-    EXPECT_EQ(polygon_styles()[0].fill, (BrushSpec{BrushKind::pattern, {}, 106}));
+    EXPECT_EQ(polygon_styles()[0].fill, (BrushStyle{BrushKind::pattern, {}, 106}));
     EXPECT_EQ(line_styles()[0].name, "Unknown");
     EXPECT_EQ(point_styles()[0].name, "Unknown");
     EXPECT_EQ(navaid_styles()[0].icon, k_no_icon);
@@ -56,15 +56,15 @@ TEST(TypeTables, SampledRowsAsWritten) {
     EXPECT_EQ(polygons[14].first_type, 0x14);
     EXPECT_EQ(polygons[14].last_type, 0x16);
     EXPECT_EQ(polygons[14].name, "National park");
-    EXPECT_EQ(polygons[46].fill, (BrushSpec{BrushKind::solid, Rgb::hex(0x952F0C)}));
-    EXPECT_EQ(polygons[45].fill, (BrushSpec{BrushKind::shared, Rgb::hex(0x000000)}));
-    EXPECT_EQ(polygons[53].fill, (BrushSpec{BrushKind::shared, Rgb::hex(0x606060)}));
+    EXPECT_EQ(polygons[46].fill, (BrushStyle{BrushKind::solid, Rgb::hex(0x952F0C)}));
+    EXPECT_EQ(polygons[45].fill, (BrushStyle{BrushKind::shared, Rgb::hex(0x000000)}));
+    EXPECT_EQ(polygons[53].fill, (BrushStyle{BrushKind::shared, Rgb::hex(0x606060)}));
     EXPECT_EQ(polygons[60].name, "White polygon");
 
     const auto lines = line_styles();
     EXPECT_EQ(lines[12].name, "Railroad");
-    EXPECT_EQ(lines[12].pen, (PenSpec{PenKind::solid, 3, 5, Rgb::hex(0x000000)}));
-    EXPECT_EQ(lines[12].overlay_pen, (PenSpec{PenKind::dash, 1, 1, Rgb::hex(0xFFFFFF)}));
+    EXPECT_EQ(lines[12].pen, (PenStyle{PenKind::solid, 3, 5, Rgb::hex(0x000000)}));
+    EXPECT_EQ(lines[12].overlay_pen, (PenStyle{PenKind::dash, 1, 1, Rgb::hex(0xFFFFFF)}));
     EXPECT_EQ(lines[36].name, "Tram way");
 
     const auto points = point_styles();

@@ -183,7 +183,7 @@ TEST(ShippedResources, DialogItemsLieInsideTheirDialog) {
     }
 }
 
-TEST(ShippedResources, SpecificTextsAreExact) {
+TEST(ShippedResources, SampleTextsAreExact) {
     struct Case {
         std::uint32_t id;
         const char16_t* russian;

@@ -47,8 +47,6 @@ TEST(DescribeFault, GuardReportersShowTheirTexts) {
     report_window_fault(u"R", 0);
     EXPECT_EQ(presenter.last().text,
               u"Программный сбой:\n\nR\n\nНажмите ОК, чтобы закрыть приложение.");
-    report_reader_fault(u"R", 4);
-    EXPECT_EQ(presenter.last().text, u"Программный сбой при обработке данных из COM4.\n\nR");
     for (const MessageBoxRequest& box : presenter.boxes) {
         EXPECT_EQ(box.kind, BoxKind::error);
     }

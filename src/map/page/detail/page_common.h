@@ -1,7 +1,7 @@
 #pragma once
 
 // What the parts of the map page share: the settings read on each use and
-// the rounding of the system.
+// the program's rounding.
 
 #include "nav/units.h"
 #include "settings/settings.h"

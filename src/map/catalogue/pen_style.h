@@ -11,7 +11,7 @@ namespace tarvo::map {
 
 enum class PenKind : std::uint8_t { none, solid, dash };
 
-struct PenSpec {
+struct PenStyle {
     PenKind kind = PenKind::none;
     std::uint8_t width = 0;        // on a normal-density screen
     std::uint8_t dense_width = 0;  // when the horizontal scale factor is not 1
@@ -22,7 +22,7 @@ struct PenSpec {
     // one 6 px, as the table says.
     constexpr int width_for(double scale_x) const { return scale_x == 1.0 ? width : dense_width; }
 
-    bool operator==(const PenSpec&) const = default;
+    bool operator==(const PenStyle&) const = default;
 };
 
 }  // namespace tarvo::map

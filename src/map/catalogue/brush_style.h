@@ -15,14 +15,14 @@ enum class BrushKind : std::uint8_t {
     pattern,  // one of the 16 x 16 pattern brushes
 };
 
-struct BrushSpec {
+struct BrushStyle {
     BrushKind kind = BrushKind::none;
     Rgb colour;                 // solid and shared
     std::uint16_t pattern = 0;  // pattern id, 102 ... 108
 
     constexpr bool present() const { return kind != BrushKind::none; }
 
-    bool operator==(const BrushSpec&) const = default;
+    bool operator==(const BrushStyle&) const = default;
 };
 
 }  // namespace tarvo::map

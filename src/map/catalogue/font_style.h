@@ -14,7 +14,7 @@ inline constexpr int k_weight_bold = 700;
 inline constexpr int k_quality_default = 0;
 inline constexpr int k_quality_cleartype = 5;
 
-struct FontSpec {
+struct FontStyle {
     std::string_view face;
     int height = 0;
     int width = 0;
@@ -25,10 +25,10 @@ struct FontSpec {
     int charset = 1;      // the default character set
     int pitch_and_family = 0x22;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // Heights follow the vertical scale factor and widths the horizontal one.
-FontSpec scaled_font(const FontSpec& font, double scale_x, double scale_y);
+FontStyle scaled_font(const FontStyle& font, double scale_x, double scale_y);
 
 }  // namespace tarvo::map

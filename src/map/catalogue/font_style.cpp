@@ -1,4 +1,4 @@
-#include "map/catalogue/font_spec.h"
+#include "map/catalogue/font_style.h"
 
 #include "map/catalogue/rotated_font_cache.h"
 
@@ -13,15 +13,15 @@ int scaled_length(int length, double scale) {
 
 }  // namespace
 
-FontSpec scaled_font(const FontSpec& font, double scale_x, double scale_y) {
-    FontSpec result = font;
+FontStyle scaled_font(const FontStyle& font, double scale_x, double scale_y) {
+    FontStyle result = font;
     result.height = scaled_length(font.height, scale_y);
     result.width = scaled_length(font.width, scale_x);
     return result;
 }
 
-FontSpec rotated_font_spec(const FontSpec& font, int degrees) {
-    FontSpec result = font;
+FontStyle rotated_font_style(const FontStyle& font, int degrees) {
+    FontStyle result = font;
     result.escapement = degrees * 10 + (degrees < 0 ? 3600 : 0);
     result.orientation = result.escapement;
     return result;
