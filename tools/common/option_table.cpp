@@ -217,6 +217,17 @@ std::vector<std::string_view> arguments_from(int argc, char** argv, int first) {
     return args;
 }
 
+int run_subcommand(std::span<const std::string_view> args, std::span<const Subcommand> commands,
+                   std::string_view usage) {
+    for (const Subcommand& command : commands) {
+        if (!args.empty() && args.front() == command.name) {
+            return command.run(args.subspan(1));
+        }
+    }
+    std::fputs(std::string(usage).c_str(), stderr);
+    return k_bad_usage;
+}
+
 bool CommandLine::read(std::span<const std::string_view> args) const {
     const UsageProblem problem = parse_command_line(args, options, arguments);
     if (!problem) {

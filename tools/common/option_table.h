@@ -137,6 +137,18 @@ UsageProblem parse_command_line(std::span<const std::string_view> args,
 // The arguments from `first` on.
 std::vector<std::string_view> arguments_from(int argc, char** argv, int first);
 
+// A command of a tool with several ("tarvo-wpt list ..."): its name and
+// what runs it with the arguments after that name.
+struct Subcommand {
+    std::string_view name;
+    int (*run)(std::span<const std::string_view> args);
+};
+
+// Runs the command that the first of `args` names; with none or an unknown
+// one, the usage on stderr and k_bad_usage.
+int run_subcommand(std::span<const std::string_view> args, std::span<const Subcommand> commands,
+                   std::string_view usage);
+
 // A tool's command line: on a problem, its message on stderr, and the usage
 // after it unless the problem was a bad value; false then, and the tool
 // returns k_bad_usage.

@@ -100,12 +100,7 @@ int simulate(Args args) {
                                    {to.latitude, to.longitude}, speed);
 }
 
-struct Command {
-    std::string_view name;
-    int (*run)(Args args);  // the arguments after the command's name
-};
-
-constexpr Command k_commands[] = {
+constexpr tools::Subcommand k_commands[] = {
     {"parse", parse},
     {"replay", replay},
     {"simulate", simulate},
@@ -115,11 +110,5 @@ constexpr Command k_commands[] = {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
-    for (const Command& command : k_commands) {
-        if (!args.empty() && args.front() == command.name) {
-            return command.run(Args(args).subspan(1));
-        }
-    }
-    std::fputs(k_usage, stderr);
-    return tools::k_bad_usage;
+    return tools::run_subcommand(args, k_commands, k_usage);
 }

@@ -282,12 +282,7 @@ int route_command(Args args) {
                     [&](map::TrvMap& trv) { return route(trv, map_point(from), map_point(to)); });
 }
 
-struct Command {
-    std::string_view name;
-    int (*run)(Args args);
-};
-
-constexpr Command k_commands[] = {
+constexpr tools::Subcommand k_commands[] = {
     {"info", info_command},
     {"dump", dump_command},
     {"route", route_command},
@@ -300,11 +295,5 @@ int main(int argc, char** argv) {
         return tarvo::trvtool::render_command(argc, argv);  // it starts Qt with argv
     }
     const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
-    for (const Command& command : k_commands) {
-        if (!args.empty() && args.front() == command.name) {
-            return command.run(Args(args).subspan(1));
-        }
-    }
-    std::fputs(k_usage, stderr);
-    return tools::k_bad_usage;
+    return tools::run_subcommand(args, k_commands, k_usage);
 }

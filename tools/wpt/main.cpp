@@ -234,12 +234,7 @@ int export_file(Args args) {
     return 0;
 }
 
-struct Command {
-    std::string_view name;
-    int (*run)(Args args);  // the arguments after the command
-};
-
-constexpr Command k_commands[] = {
+constexpr tools::Subcommand k_commands[] = {
     {"list", list},
     {"import", import_file},
     {"export", export_file},
@@ -251,11 +246,5 @@ constexpr Command k_commands[] = {
 int main(int argc, char** argv) {
     using namespace tarvo;
     const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
-    for (const wpt::Command& command : wpt::k_commands) {
-        if (!args.empty() && args.front() == command.name) {
-            return command.run(wpt::Args(args).subspan(1));
-        }
-    }
-    std::fputs(wpt::k_usage, stderr);
-    return tools::k_bad_usage;
+    return tools::run_subcommand(args, wpt::k_commands, wpt::k_usage);
 }
