@@ -44,6 +44,7 @@ function(tarvo_executable name)
     add_executable(${name} ${ARG_SOURCES})
     tarvo_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 endfunction()
 
 # tarvo_test(NAME SOURCES... [DEPENDS targets...] [LABELS labels...] [GUI] [SERIAL])
@@ -90,6 +91,7 @@ function(tarvo_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     if(TARVO_TESTS)
         # libFuzzer adds what it finds to the first corpus folder: that one
         # lives in the build tree, so the seeds in the source tree stay as

@@ -10,26 +10,12 @@
 #include <vector>
 
 #include "gps/nmea_parser.h"
-#include "gps/nmea_target.h"
 #include "platform/gpsd_stream.h"
+#include "support/nmea_sink.h"
 
-namespace {
-
-std::uint32_t fake_now = 0;
-std::uint32_t fake_ticks() {
-    return fake_now;
-}
-
-struct NullTarget final : tarvo::gps::NmeaTarget {
-    void commitFix(const tarvo::gps::GpsFix& fix) override { sink += fix.flags; }
-    void setLivePosition(float, float, float) override {}
-    void beginSatellites(int count) override { sink += static_cast<std::uint32_t>(count); }
-    void addSatellite(const tarvo::gps::SatelliteInfo&) override {}
-    void endSatellites() override {}
-    std::uint32_t sink = 0;
-};
-
-}  // namespace
+using tarvo::fuzz::fake_now;
+using tarvo::fuzz::fake_ticks;
+using tarvo::fuzz::NullTarget;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
