@@ -21,6 +21,7 @@ bool read_int(std::string_view text, int& out) {
 
 DeviceScreen DeviceScreen::parse(std::string_view size, std::string_view dpi) {
     DeviceScreen screen;
+    screen.fixed = !size.empty();
     const auto x = size.find('x');
     int w = 0, h = 0;
     if (x != std::string_view::npos && read_int(size.substr(0, x), w) &&

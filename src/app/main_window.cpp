@@ -11,6 +11,7 @@
 
 #include "app/keep_awake.h"
 #include "app/shell_services.h"
+#include "app/window_size.h"
 #include "platform/draw/qt_draw_context.h"
 #include "platform/draw/qt_image.h"
 #include "platform/resources/strings.h"
@@ -33,6 +34,8 @@ constexpr int k_tick_ms = 2000;
 // it may wander meanwhile.
 constexpr int k_gesture_ms = 500;
 constexpr int k_gesture_slop = 5;
+// A desktop window keeps its size once the user stops dragging its edge.
+constexpr int k_size_store_ms = 500;
 
 // Receiver notices arrive as these event types, one per kind.
 QEvent::Type notice_event_type(gps::GpsNotice kind) {
@@ -98,7 +101,18 @@ MainWindow::MainWindow(const DeviceScreen& screen, std::vector<ui::Pane*> pages)
     g_main_window = this;
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(screen.width, screen.height);
+    if (screen.fixed) {
+        setFixedSize(screen.width, screen.height);
+    } else {
+        const WindowSize size = remembered_window_size({screen.width, screen.height, false});
+        setMinimumSize(k_min_window_width, k_min_window_height);
+        resize(size.width, size.height);
+        if (size.maximised) {
+            setWindowState(Qt::WindowMaximized);
+        }
+        size_store_timer_.setSingleShot(true);
+        connect(&size_store_timer_, &QTimer::timeout, this, [this] { store_window_size(); });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -327,17 +341,35 @@ void MainWindow::leave_full_screen() {
 }
 
 void MainWindow::bring_to_front() {
-    showNormal();
+    // Never minimised, but a maximised desktop window stays maximised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
 
+void MainWindow::store_window_size() {
+    size_store_timer_.stop();
+    if (screen_.fixed) {
+        return;
+    }
+    const QSize normal = isMaximized() ? normalGeometry().size() : size();
+    remember_window_size({normal.isValid() ? normal.width() : width(),
+                          normal.isValid() ? normal.height() : height(), isMaximized()});
+}
+
 void MainWindow::exit_in_order() {
+    if (size_store_timer_.isActive()) {
+        store_window_size();
+    }
     settings::set_bool(u"SafeExit", true);
     QWidget::close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (size_store_timer_.isActive()) {
+        store_window_size();
+    }
     settings::set_bool(u"SafeExit", true);
     event->accept();
     QCoreApplication::quit();
@@ -365,6 +397,12 @@ void MainWindow::keep_awake() {
 }
 
 void MainWindow::page_area_resized(int width, int height) {
+    if (!screen_.fixed) {
+        // A desktop window is the screen: a new size is measured as a turned
+        // screen is, before the page hears of it.
+        follow_screen_size(this->width(), this->height());
+        size_store_timer_.start(k_size_store_ms);
+    }
     if (back_buffer_.width() == width && back_buffer_.height() == height) {
         return;
     }

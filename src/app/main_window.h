@@ -107,6 +107,8 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     void add_page_items();
     QAction* menu_action(int id) const;
     void page_area_resized(int width, int height);
+    // A desktop window's size and state, kept for the next start.
+    void store_window_size();
     void paint_page(QPainter& painter);
     void action_key_down();
     void action_key_up();
@@ -138,6 +140,7 @@ class MainWindow : public QWidget, public PageHost, public gps::GpsNoticeSink {
     QTimer release_timer_;  // tells a real release from the key repeating
     QTimer tick_timer_;     // 12: the current page's two-second tick
     QTimer awake_timer_;    // 11: keeping the screen awake
+    QTimer size_store_timer_;
     std::function<PendingSavePoint()> save_point_source_;
     std::function<void(const PendingSavePoint&)> save_point_sink_;
     std::function<void(gps::GpsNotice)> notice_handled_;

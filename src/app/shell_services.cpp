@@ -121,7 +121,7 @@ void install_font_file() {
 }
 
 std::u16string help_page_path() {
-    return path_join(path_join(platform::program_folder(), u"help"),
+    return path_join(path_join(platform::resource_folder(), u"help"),
                      platform::format(u"tarvo_%04x.htm", settings::language_setting()));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -68,6 +69,22 @@ std::u16string program_folder() {
     buf.resize(static_cast<std::size_t>(n));
     const auto cut = buf.rfind('/');
     return from_utf8(cut == 0 ? std::string("/") : buf.substr(0, cut));
+}
+
+std::u16string resource_folder(const std::u16string& program_folder) {
+    const std::string installed =
+        (std::filesystem::path(to_utf8(program_folder)) / TARVO_INSTALLED_RESOURCES)
+            .lexically_normal()
+            .string();
+    struct stat info {};
+    if (::stat(installed.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return from_utf8(installed);
+    }
+    return program_folder;
+}
+
+std::u16string resource_folder() {
+    return resource_folder(program_folder());
 }
 
 }  // namespace tarvo::platform

@@ -12,8 +12,14 @@ namespace tarvo::platform {
 std::u16string device_root();
 std::u16string documents_folder();
 
-// The folder that holds the program file, for language files and help pages
-// that ship beside it.
+// The folder that holds the program file.
 std::u16string program_folder();
+
+// The folder of the files that ship with the program: its language files and
+// the "help" folder. In the build tree they lie beside the program; an
+// installed program finds them in its data folder ("../share/tarvo" from the
+// program's folder), wherever the installation was unpacked.
+std::u16string resource_folder();
+std::u16string resource_folder(const std::u16string& program_folder);
 
 }  // namespace tarvo::platform

@@ -20,6 +20,8 @@
 #include "settings/settings.h"
 #include "support/temp_folder.h"
 #include "support/title_page.h"
+#include "ui/dialog_screen.h"
+#include "ui/drawing/screen_metrics.h"
 
 namespace tarvo::app {
 namespace {
@@ -36,8 +38,9 @@ class CountingPage : public TitlePage {
     void on_pen_down(int x, int) override { downs.push_back(x); }
     void on_pen_up(int, int) override { ++ups; }
     void on_command(int id) override { commands.push_back(id); }
+    void on_resize() override { ++resizes; }
 
-    int ticks = 0, fixes = 0, statuses = 0, zooms = 0, holds = 0, ups = 0;
+    int ticks = 0, fixes = 0, statuses = 0, zooms = 0, holds = 0, ups = 0, resizes = 0;
     std::vector<int> downs, commands;
 };
 
@@ -218,6 +221,110 @@ TEST_F(MainWindowTest, PictureAtTheDefaultScreen) {
     EXPECT_EQ(shot.width(), 240);
     EXPECT_EQ(shot.height(), 320);
     shot.save(QString::fromStdString(std::string(TARVO_BINARY_DIR) + "/main_window_240x320.png"));
+}
+
+TEST(DeviceScreenTest, OnlyAnEmulatedScreenIsFixed) {
+    struct Case {
+        const char* size;
+        const char* dpi;
+        bool fixed;
+        int width, height, scale;
+    };
+    for (const Case& c :
+         {Case{"480x640", "192", true, 480, 640, 2}, Case{"", "", false, 240, 320, 1},
+          Case{"", "192", false, 240, 320, 2}, Case{"huge", "96", true, 240, 320, 1},
+          Case{"50x50", "300", true, 240, 320, 1}}) {
+        const DeviceScreen screen = DeviceScreen::parse(c.size, c.dpi);
+        EXPECT_EQ(screen.fixed, c.fixed) << c.size;
+        EXPECT_EQ(screen.width, c.width) << c.size;
+        EXPECT_EQ(screen.height, c.height) << c.size;
+        EXPECT_EQ(screen.scale(), c.scale) << c.size;
+    }
+}
+
+// A window without TARVO_SCREEN is a desktop window: its size is the
+// screen's, and it is kept for the next start.
+class DesktopWindowTest : public ::testing::Test {
+  protected:
+    DesktopWindowTest() {
+        platform::use_language_modules(platform::LanguageModules::builtin());
+        settings::open_settings();
+    }
+    ~DesktopWindowTest() override {
+        window.reset();
+        ui::screen_metrics() = metrics_before;
+        ui::set_dialog_screen(dialog_screen_before);
+        settings::close_settings();
+    }
+
+    void open(const DeviceScreen& screen) {
+        window.reset();
+        window = std::make_unique<MainWindow>(
+            screen, std::vector<ui::Pane*>{&map, &gauges, &compass, &satellites});
+        window->pages().create_pages();
+        window->pages().restore_current_page();
+        window->bring_to_front();
+        QCoreApplication::processEvents();
+    }
+
+    test::TempHome home;
+    const ui::ScreenMetrics metrics_before = ui::screen_metrics();
+    const ui::DialogScreen dialog_screen_before = ui::dialog_screen();
+    CountingPage map{2200, true}, gauges{2201, true}, compass{2202}, satellites{2203};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DesktopWindowTest, AnEmulatedScreenKeepsItsSize) {
+    open(DeviceScreen::parse("480x640", "96"));
+    window->resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(480, 640));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+}
+
+TEST_F(DesktopWindowTest, PagesFollowTheWindowAndItsSizeIsKept) {
+    open(DeviceScreen::parse("", "96"));
+    EXPECT_EQ(window->size(), QSize(240, 320));
+    EXPECT_LT(window->minimumSize().width(), window->maximumSize().width());
+    const int resizes = map.resizes;
+
+    window->resize(640, 480);
+    QCoreApplication::processEvents();
+    EXPECT_GT(map.resizes, resizes);
+    EXPECT_EQ(window->back_buffer().width(), 640);
+    EXPECT_LT(window->back_buffer().height(), 480);  // the menu bar keeps its strip
+    // Measured as a turned screen: pixel sizes and dialogs follow.
+    EXPECT_EQ(ui::screen_metrics().width, 640);
+    EXPECT_EQ(ui::screen_metrics().height, 480);
+    EXPECT_TRUE(ui::screen_metrics().landscape());
+    EXPECT_EQ(ui::dialog_screen().width, 640);
+
+    window->exit_in_order();
+    open(DeviceScreen::parse("", "96"));
+    EXPECT_EQ(window->size(), QSize(640, 480));
+}
+
+TEST_F(DesktopWindowTest, AMaximisedWindowStartsMaximisedAndKeepsItsNormalSize) {
+    open(DeviceScreen::parse("", "96"));
+    window->showMaximized();
+    QTest::qWait(50);
+    ASSERT_TRUE(window->isMaximized());
+    window->exit_in_order();
+    EXPECT_TRUE(settings::get_bool(u"WindowMaximized", false));
+    EXPECT_EQ(settings::get_dword(u"WindowWidth", 0), 240u);
+
+    open(DeviceScreen::parse("", "96"));
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    window->showNormal();
+    QTest::qWait(50);
+    EXPECT_EQ(window->size(), QSize(240, 320));
+}
+
+TEST_F(DesktopWindowTest, ADamagedSizeGivesAWindowThatFits) {
+    settings::set_dword(u"WindowWidth", 0xFFFFFFFFu);
+    settings::set_dword(u"WindowHeight", 3);
+    open(DeviceScreen::parse("", "96"));
+    EXPECT_EQ(window->size(), QSize(240, 200));
 }
 
 }  // namespace

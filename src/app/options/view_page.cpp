@@ -33,7 +33,7 @@ void fill_languages(ui::Dialog& dialog, const ViewState& state, const OptionsLin
         return;
     }
     const std::u16string folder =
-        links.language_folder.empty() ? platform::program_folder() : links.language_folder;
+        links.language_folder.empty() ? platform::resource_folder() : links.language_folder;
     for (const std::uint16_t id : language_choices(folder)) {
         list->addItem(language_display_name(id), QVariant::fromValue<uint>(id));
     }

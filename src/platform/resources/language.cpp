@@ -163,7 +163,7 @@ std::uint16_t user_default_language() {
 void select_language(std::uint16_t language) {
     static std::once_flag once;
     std::call_once(once, [language] {
-        use_language_modules(LanguageModules::choose(language, program_folder()));
+        use_language_modules(LanguageModules::choose(language, resource_folder()));
     });
 }
 

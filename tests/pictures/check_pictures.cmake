@@ -1,0 +1,32 @@
+# Every picture README.md shows is made by scripts/pictures, so none can fall
+# behind the program; only the cartography's before-pictures, which show an
+# older compiler, are kept as they are.
+#   cmake -DROOT=SOURCE_DIR [-DREADME=FILE] -P check_pictures.cmake
+if(NOT README)
+    set(README ${ROOT}/README.md)
+endif()
+file(READ ${README} readme)
+file(READ ${ROOT}/scripts/pictures script)
+string(REGEX MATCHALL "docs/pictures/[A-Za-z0-9_./-]+\\.png" pictures "${readme}")
+list(REMOVE_DUPLICATES pictures)
+set(missing "")
+foreach(picture IN LISTS pictures)
+    string(REPLACE "docs/pictures/" "" name ${picture})
+    if(name MATCHES "^cartography/before-")
+        continue()
+    elseif(name MATCHES "^cartography/after-(.+)\\.png$")
+        # The extracts' views are written "NAME CENTRE ZOOM".
+        string(FIND "${script}" "\"${CMAKE_MATCH_1} " at)
+    else()
+        string(FIND "${script}" " ${name} " at)
+    endif()
+    if(at EQUAL -1)
+        list(APPEND missing ${name})
+    endif()
+endforeach()
+if(missing)
+    list(JOIN missing ", " text)
+    message(FATAL_ERROR "README.md shows pictures that scripts/pictures does not make: ${text}")
+endif()
+list(LENGTH pictures count)
+message(STATUS "all ${count} pictures of README.md are made by scripts/pictures")
