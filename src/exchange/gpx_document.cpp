@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "exchange/code_page.h"
 #include "nav/gpx_text.h"
 #include "platform/text.h"
 
@@ -24,6 +25,40 @@ constexpr std::size_t k_max_text = 64 * 1024;
 
 // The bytes go to the parser in pieces, since its length is an int.
 constexpr std::size_t k_piece = 1 << 20;
+
+// Expat reads UTF-8, UTF-16, ISO-8859-1 and ASCII by itself; GPX files of
+// older Windows programs declare their ANSI page, of which the two the
+// MapSource formats know are read too. Characters a page leaves undefined
+// become U+FFFD.
+int XMLCALL on_unknown_encoding(void*, const XML_Char* name, XML_Encoding* info) {
+    struct Known {
+        std::string_view name;
+        CodePage page;
+    };
+    constexpr Known known[] = {
+        {"windows-1251", CodePage::cyrillic},
+        {"cp1251", CodePage::cyrillic},
+        {"windows-1252", CodePage::western},
+        {"cp1252", CodePage::western},
+    };
+    std::string lower(name);
+    for (char& c : lower) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const Known& k : known) {
+        if (lower == k.name) {
+            for (int byte = 0; byte < 256; ++byte) {
+                const std::uint8_t b = static_cast<std::uint8_t>(byte);
+                info->map[byte] = to_utf16(std::span<const std::uint8_t>(&b, 1), k.page)[0];
+            }
+            info->data = nullptr;
+            info->convert = nullptr;
+            info->release = nullptr;
+            return XML_STATUS_OK;
+        }
+    }
+    return XML_STATUS_ERROR;
+}
 
 std::string_view local_name(const XML_Char* name) {
     const std::string_view full(name);
@@ -88,6 +123,7 @@ class GpxParse {
         XML_SetElementHandler(p, &GpxParse::on_start, &GpxParse::on_end);
         XML_SetCharacterDataHandler(p, &GpxParse::on_text);
         XML_SetStartDoctypeDeclHandler(p, &GpxParse::on_doctype);
+        XML_SetUnknownEncodingHandler(p, &on_unknown_encoding, nullptr);
         std::size_t at = 0;
         do {
             const std::size_t piece = std::min(k_piece, bytes.size() - at);

@@ -126,6 +126,29 @@ TEST_F(GpxFormatTest, DamagedOrForeignFilesAreNotTakenAndAddNothing) {
     }
 }
 
+TEST_F(GpxFormatTest, ReadsTheWindowsPagesFilesDeclare) {
+    struct Case {
+        const char* encoding;
+        std::string name;  // in that encoding
+        std::u16string_view expected;
+    };
+    const Case cases[] = {
+        {"windows-1251", "\xCC\xEE\xF1\xEA\xE2\xE0", u"Москва"},
+        {"WINDOWS-1252", "Z\xFCrich \x80", u"Zürich €"},
+        {"ISO-8859-1", "Z\xFCrich", u"Zürich"},
+    };
+    for (const Case& c : cases) {
+        nav::WaypointStore store = new_store();
+        const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                                 "\"?><gpx><wpt lat=\"1\" lon=\"2\"><name>" + c.name +
+                                 "</name></wpt></gpx>";
+        ASSERT_EQ(import_text(text, store), 1) << c.encoding;
+        EXPECT_EQ(listed(store).at(0).name, c.expected) << c.encoding;
+    }
+    nav::WaypointStore store = new_store();
+    EXPECT_EQ(import_text("<?xml version=\"1.0\" encoding=\"koi8-r\"?><gpx/>", store), -1);
+}
+
 TEST_F(GpxFormatTest, PointsWithoutAPlaceAreLeftOut) {
     nav::WaypointStore store = new_store();
     EXPECT_EQ(import_text(gpx11("<wpt lat=\"91\" lon=\"2\"/><wpt lon=\"2\"/>"
