@@ -176,6 +176,9 @@ class GpxParse {
     }
 
     void start(std::string_view name, const XML_Char** attributes) {
+        if (stopped_) {
+            return;
+        }
         if (path_.empty()) {
             root_is_gpx_ = name == "gpx";
             if (root_only_ || !root_is_gpx_) {
@@ -198,6 +201,11 @@ class GpxParse {
     }
 
     void end() {
+        // A stopped parser still ends the element it stopped in (an empty
+        // root, say), which was never entered.
+        if (stopped_ || path_.empty()) {
+            return;
+        }
         if (field_ != Field::none && path_.size() == field_depth_) {
             end_field();
         }

@@ -1,6 +1,8 @@
 #include "exchange/gpx_format.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "exchange/garmin_symbols.h"
@@ -27,12 +29,21 @@ constexpr std::string_view k_header =
     "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
 constexpr std::string_view k_trailer = "</gpx>\n";
 
+// A number the store's single precision can hold; a larger one (a damaged
+// or hostile file) counts as absent.
+std::optional<float> as_float(std::optional<double> value) {
+    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<float>(*value);
+}
+
 nav::Waypoint waypoint_from(const GpxWaypoint& from) {
     nav::Waypoint w;
     w.latitude = gpx_degrees_to_units(from.latitude);
     w.longitude = gpx_degrees_to_units(from.longitude);
     w.created = from.time.value_or(0.0);
-    w.altitude = static_cast<float>(from.elevation.value_or(0.0));
+    w.altitude = as_float(from.elevation).value_or(0.0f);
     w.name = from.name;
     // The comment is what the list shows; a file with only a description
     // (as phones write them) shows that. A description of its own rides
@@ -43,13 +54,13 @@ nav::Waypoint waypoint_from(const GpxWaypoint& from) {
     }
     w.symbol = garmin_symbol_code(from.symbol).value_or(nav::Waypoint::k_new_symbol);
     w.displayMode = nav::Waypoint::k_new_display_mode;
-    w.proximity = static_cast<float>(from.proximity.value_or(0.0));
-    if (from.depth) {
-        w.depth = static_cast<float>(*from.depth);
+    w.proximity = as_float(from.proximity).value_or(0.0f);
+    if (const std::optional<float> depth = as_float(from.depth)) {
+        w.depth = *depth;
         w.flags |= nav::Waypoint::k_has_depth;
     }
-    if (from.temperature) {
-        w.temperature = static_cast<float>(*from.temperature);
+    if (const std::optional<float> temperature = as_float(from.temperature)) {
+        w.temperature = *temperature;
         w.flags |= nav::Waypoint::k_has_temperature;
     }
     return w;

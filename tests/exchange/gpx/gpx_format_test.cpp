@@ -76,6 +76,21 @@ TEST_F(GpxFormatTest, APointWithoutTheOptionalFieldsGetsTheDefaults) {
     EXPECT_FALSE(w.has_temperature());
 }
 
+TEST_F(GpxFormatTest, NumbersBeyondTheStoresPrecisionCountAsAbsent) {
+    nav::WaypointStore store = new_store();
+    ASSERT_EQ(import_text(gpx11("<wpt lat=\"1\" lon=\"2\"><ele>1e300</ele><extensions>"
+                                "<gpxx:WaypointExtension><gpxx:Proximity>-1e99</gpxx:Proximity>"
+                                "<gpxx:Temperature>1e100</gpxx:Temperature><gpxx:Depth>x"
+                                "</gpxx:Depth></gpxx:WaypointExtension></extensions></wpt>"),
+                          store),
+              1);
+    const nav::Waypoint w = listed(store).at(0);
+    EXPECT_EQ(w.altitude, 0.0f);
+    EXPECT_EQ(w.proximity, 0.0f);
+    EXPECT_FALSE(w.has_temperature());
+    EXPECT_FALSE(w.has_depth());
+}
+
 TEST_F(GpxFormatTest, SkipsRouteAndTrackPointsAndSaysHowMany) {
     const std::string text = gpx11(
         "<wpt lat=\"1\" lon=\"2\"><name>A</name></wpt>"
@@ -107,6 +122,7 @@ TEST_F(GpxFormatTest, DamagedOrForeignFilesAreNotTakenAndAddNothing) {
         {"not XML", "MsRcd\0\0\0\0"},
         {"empty", ""},
         {"two roots", gpx11("") + "<gpx/>"},
+        {"an empty root and junk", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"/></trk></gpx>"},
     };
     for (const Case& c : cases) {
         nav::WaypointStore store = new_store();
