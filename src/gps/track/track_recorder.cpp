@@ -33,7 +33,7 @@ void TrackRecorder::track_on_fix(const GpsFix& fix, bool position_regained) {
     if (!fix.has(Position) || !recording_.load()) {
         return;
     }
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::mutex> hold(file_lock_);
     if (!recording_.load() || failed_) {
         return;
     }
@@ -42,12 +42,15 @@ void TrackRecorder::track_on_fix(const GpsFix& fix, bool position_regained) {
         return;
     }
     if (!file_.add(fix, position_regained)) {
-        gpsLog(u"Track file %s: write failed (%d)", path_, file_.error());
+        gpsLog(u"Track file %s: write failed (%d)", current_path(), file_.error());
         failed_ = true;
         file_.close();
         return;
     }
-    track_.push_back({fix.longitude, fix.latitude, first || position_regained});
+    {
+        const std::lock_guard<std::mutex> points(points_lock_);
+        track_.push_back({fix.longitude, fix.latitude, first || position_regained});
+    }
     const std::uint32_t now = platform::tick_count();
     if (first || now - last_sync_ >= k_track_sync_interval_ms) {
         file_.sync();
@@ -66,16 +69,19 @@ bool TrackRecorder::open_file() {
         path = platform::path_join(
             folder, name.substr(0, name.size() - 4) + platform::format(u"_%d.gpx", n));
     }
-    path_ = path;
     const std::u16string track_name = name.substr(0, name.size() - 4);
-    file_ = GpxTrackFile::create(path_, track_name);
+    file_ = GpxTrackFile::create(path, track_name);
     if (!file_.is_open()) {
-        gpsLog(u"Track file %s failed (%d)", path_, file_.error());
+        gpsLog(u"Track file %s failed (%d)", path, file_.error());
         failed_ = true;
         return false;
     }
-    gpsLog(u"Track file %s open", path_);
-    track_.clear();
+    gpsLog(u"Track file %s open", path);
+    {
+        const std::lock_guard<std::mutex> points(points_lock_);
+        path_ = path;
+        track_.clear();
+    }
     last_sync_ = platform::tick_count();
     return true;
 }
@@ -83,36 +89,38 @@ bool TrackRecorder::open_file() {
 void TrackRecorder::close_file() {
     if (file_.is_open()) {
         file_.sync();
-        gpsLog(u"Track file %s closed, %d points", path_, static_cast<int>(file_.points()));
+        gpsLog(u"Track file %s closed, %d points", current_path(),
+               static_cast<int>(file_.points()));
     }
     file_.close();
     file_ = GpxTrackFile();
-    path_.clear();
     failed_ = false;
+    const std::lock_guard<std::mutex> points(points_lock_);
+    path_.clear();
     track_.clear();
 }
 
 void TrackRecorder::set_recording(bool on) {
     recording_.store(on);
     if (!on) {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<std::mutex> hold(file_lock_);
         close_file();
     }
 }
 
 void TrackRecorder::finish() {
     recording_.store(false);
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::mutex> hold(file_lock_);
     close_file();
 }
 
 std::vector<TrackVertex> TrackRecorder::current_track() const {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::mutex> points(points_lock_);
     return track_;
 }
 
 std::u16string TrackRecorder::current_path() const {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::lock_guard<std::mutex> points(points_lock_);
     return path_;
 }
 

@@ -9,8 +9,9 @@
 // the map, which draws them under the position marker.
 //
 // Fixes arrive on the reader threads; the switch and the copy of the track
-// are the window thread's. One lock guards the file and the points, held
-// for one point's write.
+// are the window thread's. One lock guards the file, held for one point's
+// write (and a sync); a second, held only to copy, guards the points, so a
+// repaint never waits for the disk.
 
 #include <atomic>
 #include <cstdint>
@@ -61,11 +62,12 @@ class TrackRecorder final : public TrackSink {
 
     std::function<std::u16string()> folder_;
     std::atomic<bool> recording_{false};
-    mutable std::mutex lock_;
+    std::mutex file_lock_;
     GpxTrackFile file_;
-    std::u16string path_;
     bool failed_ = false;  // the file could not be made or written: not again this track
     std::uint32_t last_sync_ = 0;
+    mutable std::mutex points_lock_;
+    std::u16string path_;
     std::vector<TrackVertex> track_;
 };
 
