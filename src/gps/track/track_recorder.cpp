@@ -30,11 +30,20 @@ void make_folders(std::u16string_view folder) {
 TrackRecorder::TrackRecorder(std::function<std::u16string()> folder) : folder_(std::move(folder)) {}
 
 void TrackRecorder::track_on_fix(const GpsFix& fix, bool position_regained) {
-    if (!fix.has(Position) || !recording_.load()) {
+    if (!recording_.load()) {
         return;
     }
     const std::lock_guard<std::mutex> hold(file_lock_);
     if (!recording_.load() || failed_) {
+        return;
+    }
+    if (!fix.has(Position)) {
+        // No point may come for long now: what was written goes to disk.
+        if (unsynced_) {
+            file_.sync();
+            unsynced_ = false;
+            last_sync_ = platform::tick_count();
+        }
         return;
     }
     const bool first = !file_.is_open();
@@ -51,9 +60,11 @@ void TrackRecorder::track_on_fix(const GpsFix& fix, bool position_regained) {
         const std::lock_guard<std::mutex> points(points_lock_);
         track_.push_back({fix.longitude, fix.latitude, first || position_regained});
     }
+    unsynced_ = true;
     const std::uint32_t now = platform::tick_count();
     if (first || now - last_sync_ >= k_track_sync_interval_ms) {
         file_.sync();
+        unsynced_ = false;
         last_sync_ = now;
     }
 }
@@ -95,6 +106,7 @@ void TrackRecorder::close_file() {
     file_.close();
     file_ = GpxTrackFile();
     failed_ = false;
+    unsynced_ = false;
     const std::lock_guard<std::mutex> points(points_lock_);
     path_.clear();
     track_.clear();

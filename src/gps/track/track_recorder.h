@@ -5,7 +5,8 @@
 // "GPS Tracks and Waypoints/Tracks/YYYY-MM-DD_HH-MM-SS.gpx" (local time of
 // the first fix of the run), and a position lost in between starts a new
 // segment. The file is valid after every point (gpx_track_file.h) and made
-// durable at least every 10 s. The points of the current track are kept for
+// durable at least every 10 s while points come, and as soon as the
+// position is lost. The points of the current track are kept for
 // the map, which draws them under the position marker.
 //
 // Fixes arrive on the reader threads; the switch and the copy of the track
@@ -66,6 +67,7 @@ class TrackRecorder final : public TrackSink {
     GpxTrackFile file_;
     bool failed_ = false;  // the file could not be made or written: not again this track
     std::uint32_t last_sync_ = 0;
+    bool unsynced_ = false;  // points written since the last sync
     mutable std::mutex points_lock_;
     std::u16string path_;
     std::vector<TrackVertex> track_;
