@@ -22,6 +22,7 @@
 #include "gps/pages/compass_pane.h"
 #include "gps/pages/satellites_pane.h"
 #include "gps/port_scanner.h"
+#include "gps/track/track_recorder.h"
 #include "map/map_units.h"
 #include "map/page/map_page.h"
 #include "map/page/open_map_command.h"
@@ -203,9 +204,16 @@ Link receiver_threads() {
     return Link(
         [] {
             gps::load_accept_all_talkers();
+            gps::load_record_track();
+            gps::gps_state().set_track_sink(&gps::track_recorder());
             gps::start_receiver();
         },
-        [] { gps::stopScanning(); });
+        [] {
+            gps::stopScanning();
+            // The readers are gone or let go: the track ends with them.
+            gps::gps_state().set_track_sink(nullptr);
+            gps::track_recorder().finish();
+        });
 }
 
 Link navigation_links(MainWindow& window, nav::WaypointStore& waypoints) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Waypoint exchange with MapSource files: a reader creates waypoints from a
-// file's bytes, a writer writes the store into a new file, and two lists
-// name the formats in the order they are offered and tried (.mps first,
-// then .gdb). A format is recognised by the content alone.
+// Waypoint exchange with MapSource files and GPX: a reader creates waypoints
+// from a file's bytes, a writer writes the store into a new file, and two
+// lists name the formats in the order they are offered and tried (.mps,
+// .gdb, then .gpx). A format is recognised by the content alone.
 
 #include <cstdint>
 #include <memory>

@@ -37,9 +37,11 @@ void GpsState::setLivePosition(float longitude, float latitude, float course) {
 
 void GpsState::commitFix(const GpsFix& fix) {
     int used = 0;
+    bool regained = false;
     {
         const platform::CriticalSectionLock hold(lock_);
-        if (!fix_.has(Position) && fix.has(Position)) {
+        regained = position_regained(fix_, fix);
+        if (regained) {
             gpsLog(u"New track started due to position was lost in previous fix.");
         }
         fix_ = fix;
@@ -47,6 +49,10 @@ void GpsState::commitFix(const GpsFix& fix) {
     }
     if (GaugeFeed* feed = gaugeFeed_.load()) {
         feed->gauges_on_fix(snapshot());
+    }
+    // Before the notice, so the map's repaint for this fix finds its point.
+    if (TrackSink* track = trackSink_.load()) {
+        track->track_on_fix(fix, regained);
     }
     post(GpsNotice::fix);
     if (ReceiverStatusIcon* icon = statusIcon_.load()) {

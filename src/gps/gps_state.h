@@ -19,6 +19,7 @@
 #include "gps/gps_notices.h"
 #include "gps/nmea_target.h"
 #include "gps/status_icon.h"
+#include "gps/track_sink.h"
 #include "platform/format.h"
 #include "platform/resources/strings.h"
 #include "platform/sync.h"
@@ -95,6 +96,7 @@ class GpsState final : public NmeaTarget {
     void set_notice_sink(GpsNoticeSink* sink) { noticeSink_.store(sink); }
     void set_status_icon(ReceiverStatusIcon* icon) { statusIcon_.store(icon); }
     void set_gauge_feed(GaugeFeed* feed) { gaugeFeed_.store(feed); }
+    void set_track_sink(TrackSink* sink) { trackSink_.store(sink); }
     ReceiverStatusIcon* status_icon() const { return statusIcon_.load(); }
     // The window has handed the notice to its page: the next change of this
     // kind may post again.
@@ -122,6 +124,7 @@ class GpsState final : public NmeaTarget {
     std::atomic<GpsNoticeSink*> noticeSink_{nullptr};
     std::atomic<ReceiverStatusIcon*> statusIcon_{nullptr};
     std::atomic<GaugeFeed*> gaugeFeed_{nullptr};
+    std::atomic<TrackSink*> trackSink_{nullptr};
 };
 
 // The store of this process.

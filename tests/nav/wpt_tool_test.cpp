@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,10 @@ TEST_F(WptListTest, FailuresEndWithAnErrorCode) {
 TEST_F(WptListTest, ExportedFilesImportIntoAnotherStore) {
     write_bytes(home.file("Waypoints.bin"),
                 test::store_bytes({test::sample_waypoint(u"001"), test::sample_waypoint(u"002")}));
-    for (const std::string extension : {"gdb", "MPS"}) {
+    for (const std::string extension : {"gdb", "MPS", "gpx"}) {
         const std::string file = home.file("out." + extension);
         ASSERT_EQ(run_tool(file + " " + home.file("Waypoints.bin"), "export").exit_code, 0);
+        EXPECT_FALSE(std::filesystem::exists(file + ".part")) << "renamed once complete";
         const std::string other = home.file("other-" + extension + ".bin");
         ASSERT_EQ(run_tool(file + " " + other, "import").exit_code, 0) << extension;
         const ToolRun listed = run_tool(other);

@@ -79,6 +79,7 @@ TEST_F(DialogTest, BuilderMakesTheWidgetOfEachClassAndStyle) {
         {151, 1210, "QRadioButton", u"Портретная"},
         {153, 1008, "QCheckBox",
          u"Записывать данные, полученные от GPS-приемника, в \\gps_log.txt"},
+        {153, 1011, "QCheckBox", u"Записывать трек в папку GPS Tracks and Waypoints\\Tracks"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Dialog> dialog = make(c.dialog);

@@ -2,6 +2,7 @@
 //   tarvo-nmea parse [--all-talkers] LOG|gpsd://HOST[:PORT] [--fixes N]
 //   tarvo-nmea replay LOG [--baud 4800] [--loop]
 //   tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]
+//   tarvo-nmea gpx [--all-talkers] LOG -o TRACK.gpx
 
 #include <climits>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/option_table.h"
+#include "gpx_command.h"
 #include "parse_command.h"
 #include "replay_command.h"
 #include "simulate_command.h"
@@ -25,6 +27,7 @@ constexpr const char* k_usage =
     "usage: tarvo-nmea parse [--all-talkers] LOG|gpsd://HOST[:PORT] [--fixes N]\n"
     "       tarvo-nmea replay LOG [--baud 4800|9600] [--loop]\n"
     "       tarvo-nmea simulate MAP --from LAT,LON --to LAT,LON [--speed KMH]\n"
+    "       tarvo-nmea gpx [--all-talkers] LOG -o TRACK.gpx\n"
     "Lines of LOG that begin with '#' are notes, not receiver data, and are skipped.\n"
     "gpsd://HOST[:PORT] (port 2947 when left out) reads a gpsd daemon's receivers live.\n"
     "--all-talkers reads every satellite system's sentences (GN, GL, GA, GB, BD, GQ),\n"
@@ -100,10 +103,27 @@ int simulate(Args args) {
                                    {to.latitude, to.longitude}, speed);
 }
 
+// A receiver log or a capture as the GPX track the program would record.
+int gpx(Args args) {
+    nmea_tool::GpxOptions options;
+    std::string log;
+    std::string track;
+    const tools::Option table[] = {
+        tools::Option::flag("--all-talkers", options.all_talkers),
+        tools::Option::text("-o", track).required(),
+    };
+    const tools::Argument arguments[] = {{"LOG", log}};
+    if (!read_command_line(args, table, arguments)) {
+        return tools::k_bad_usage;
+    }
+    return nmea_tool::run_gpx(log, track, options);
+}
+
 constexpr tools::Subcommand k_commands[] = {
     {"parse", parse},
     {"replay", replay},
     {"simulate", simulate},
+    {"gpx", gpx},
 };
 
 }  // namespace

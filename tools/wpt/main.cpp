@@ -5,12 +5,13 @@
 //                            (newest first); without STORE the program's own
 //                            "Waypoints.bin".
 //   tarvo-wpt import FILE [STORE]
-//                            the waypoints of a MapSource file (.gdb or .mps,
-//                            told by its content) added to the store, which
-//                            is started when there is none yet.
-//   tarvo-wpt export FILE.gdb|FILE.mps [STORE]
-//                            the store written into a new MapSource file of
-//                            the format its extension names.
+//                            the waypoints of a MapSource or GPX file (.gdb,
+//                            .mps or .gpx, told by its content) added to the
+//                            store, which is started when there is none yet.
+//   tarvo-wpt export FILE.gdb|FILE.mps|FILE.gpx [STORE]
+//                            the store written into a new file of the format
+//                            its extension names; the file appears under its
+//                            name only once every byte is written.
 
 #include <cctype>
 #include <cstdio>
@@ -38,7 +39,7 @@ namespace {
 constexpr const char* k_usage =
     "usage: tarvo-wpt list [STORE]\n"
     "       tarvo-wpt import FILE [STORE]\n"
-    "       tarvo-wpt export FILE.gdb|FILE.mps [STORE]\n";
+    "       tarvo-wpt export FILE.gdb|FILE.mps|FILE.gpx [STORE]\n";
 
 // Exact degrees of the stored integer, for scripts; the program itself
 // shows the single-precision conversion.
@@ -170,7 +171,7 @@ int import_file(Args args) {
     }
     const exchange::ExchangeFormat* format = exchange::detect_format(file.view());
     if (format == nullptr) {
-        std::fprintf(stderr, "tarvo-wpt: %s: not a MapSource file\n", path.c_str());
+        std::fprintf(stderr, "tarvo-wpt: %s: not a MapSource or GPX file\n", path.c_str());
         return 1;
     }
     int count = 0;
@@ -220,17 +221,28 @@ int export_file(Args args) {
     if (const std::optional<int> failed = load_store(store, !named.empty(), Missing::refused)) {
         return *failed;
     }
-    platform::File file =
-        platform::File::open(platform::from_utf8(path), platform::File::Mode::create_always);
+    // Written beside its place and renamed once complete and on disk: a
+    // failed export never leaves a half file, nor spoils the one it replaces.
+    const std::u16string target = platform::from_utf8(path);
+    const std::u16string temporary = target + u".part";
+    platform::File file = platform::File::open(temporary, platform::File::Mode::create_always);
     if (!file.is_open()) {
         std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
-    if (!format->create_writer()->write(store, file)) {
+    if (!format->create_writer()->write(store, file) || !file.sync()) {
         std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
+        file.close();
+        platform::remove_file(temporary);
         return 1;
     }
     file.close();
+    int error = 0;
+    if (!platform::replace_file(temporary, target, &error)) {
+        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(error));
+        platform::remove_file(temporary);
+        return 1;
+    }
     return 0;
 }
 

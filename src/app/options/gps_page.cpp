@@ -14,6 +14,7 @@
 #include "gps/gps_protocol.h"
 #include "gps/gpsd_binding.h"
 #include "gps/port_scanner.h"
+#include "gps/track/track_recorder.h"
 #include "platform/format.h"
 #include "platform/gpsd_stream.h"
 #include "platform/serial_devices.h"
@@ -93,6 +94,9 @@ void show_advanced(QWidget* owner) {
         if (auto* talkers = dialog.item_as<QCheckBox>(ids::k_all_talkers)) {
             talkers->setChecked(gps::accept_all_talkers());
         }
+        if (auto* track = dialog.item_as<QCheckBox>(ids::k_record_track)) {
+            track->setChecked(gps::record_track_setting());
+        }
     };
     procedure.command = [](ui::Dialog& dialog, std::uint16_t id, ui::ItemNotice) {
         if (id == ui::k_command_ok) {
@@ -101,6 +105,10 @@ void show_advanced(QWidget* owner) {
             // The readers follow at their next sentence.
             if (const auto* talkers = dialog.item_as<QCheckBox>(ids::k_all_talkers)) {
                 gps::set_accept_all_talkers(talkers->isChecked());
+            }
+            // The next fix starts the track; off closes its file at once.
+            if (const auto* track = dialog.item_as<QCheckBox>(ids::k_record_track)) {
+                gps::set_record_track(track->isChecked());
             }
         }
         return false;

@@ -68,6 +68,7 @@ inline constexpr std::uint32_t k_no_free_port_for_gpsd = 2160;
 inline constexpr std::uint16_t k_advanced_button = 1214;
 inline constexpr std::uint16_t k_log_ports = 1008;
 inline constexpr std::uint16_t k_all_talkers = 1009;
+inline constexpr std::uint16_t k_record_track = 1011;
 // Units page.
 inline constexpr std::uint16_t k_distance_unit = 1193;
 inline constexpr std::uint16_t k_elevation_unit = 1192;

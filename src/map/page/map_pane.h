@@ -100,6 +100,8 @@ class MapPane final : public ui::Pane {
     void repaint();
     void paint_drag_preview(platform::DrawContext& dc, const GaugeArea& area) const;
     void paint_position_marker(platform::DrawContext& dc) const;
+    // The track being recorded, a thin line under the marker.
+    void paint_track(platform::DrawContext& dc) const;
     void paint_north_needle(platform::DrawContext& dc, const GaugeArea& area) const;
     void paint_scale_bar(platform::DrawContext& dc, const GaugeArea& area) const;
     void paint_gauges(platform::DrawContext& dc, const GaugeArea& area) const;

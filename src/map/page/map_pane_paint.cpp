@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
+#include "gps/track/track_recorder.h"
 #include "map/map_units.h"
 #include "map/page/detail/page_common.h"
 #include "map/page/map_pane.h"
@@ -45,6 +47,7 @@ void MapPane::draw(platform::DrawContext& dc) {
         paint_drag_preview(dc, area);
     } else {
         dc.blit(0, 0, image_.image.width(), image_.image.height(), image_.image, 0, 0);
+        paint_track(dc);
         if (links_.draw_overlay) {
             links_.draw_overlay(dc, view_);
         }
@@ -83,6 +86,36 @@ void MapPane::paint_drag_preview(platform::DrawContext& dc, const GaugeArea& are
         dc.blit(moved.left, moved.top, moved.width(), moved.height(), image_.image, moved.left - dx,
                 moved.top - dy);
     }
+}
+
+void MapPane::paint_track(platform::DrawContext& dc) const {
+    const std::vector<gps::TrackVertex> track = gps::track_recorder().current_track();
+    if (track.empty()) {
+        return;
+    }
+    const int sx = ui::screen_metrics().scale_x;
+    const platform::Pen pen{platform::PenStyle::solid, 2 * sx, platform::rgb(192, 0, 160)};
+    const platform::Pen old_pen = dc.select_pen(pen);
+    std::vector<Point> line;
+    const auto flush = [&dc, &line] {
+        if (line.size() >= 2) {
+            dc.polyline(line);
+        }
+        line.clear();
+    };
+    for (const gps::TrackVertex& v : track) {
+        if (v.starts_segment) {
+            flush();
+        }
+        const ScreenPoint p =
+            view_.map_to_screen(degrees_to_map(v.longitude), degrees_to_map(v.latitude));
+        // Points that fall on the same pixel add nothing but work.
+        if (line.empty() || line.back().x != p.x || line.back().y != p.y) {
+            line.push_back({p.x, p.y});
+        }
+    }
+    flush();
+    dc.select_pen(old_pen);
 }
 
 void MapPane::paint_position_marker(platform::DrawContext& dc) const {

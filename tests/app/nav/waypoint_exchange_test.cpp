@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,16 +62,44 @@ class WaypointExchangeTest : public ::testing::Test {
     messages::MessageBoxPresenter previous_;
 };
 
-TEST_F(WaypointExchangeTest, FilterListsOfferMpsBeforeGdbAndAllFormatsFirstOnImport) {
+TEST_F(WaypointExchangeTest, FilterListsOfferMpsGdbThenGpxAndAllFormatsFirstOnImport) {
     const ui::FileFilterList in = import_filters();
-    ASSERT_EQ(in.size(), 3u);
-    EXPECT_EQ(platform::to_utf8(in.entries()[0].pattern), "*.mps;*.gdb");
+    ASSERT_EQ(in.size(), 4u);
+    EXPECT_EQ(platform::to_utf8(in.entries()[0].pattern), "*.mps;*.gdb;*.gpx");
     EXPECT_EQ(platform::to_utf8(in.entries()[1].text), "MapSource Document (*.mps)");
     EXPECT_EQ(platform::to_utf8(in.entries()[2].text), "Garmin GPS Database (*.gdb)");
+    EXPECT_EQ(platform::to_utf8(in.entries()[3].text), "GPX (*.gpx)");
     EXPECT_FALSE(in.default_extension(0));
     const ui::FileFilterList out = export_filters();
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out.default_extension(1), u"gdb");
+    EXPECT_EQ(out.default_extension(2), u"gpx");
+}
+
+// GPX keeps every character, whatever the code page; a damaged one is the
+// import's error, with nothing added.
+TEST_F(WaypointExchangeTest, GpxGoesOutAndComesBackWithItsNames) {
+    store.createWaypoint(37.6173f, 55.7558f, 0, 156, u"Москва");
+    store.createWaypoint(2.35f, 48.86f, 0, 35, u"Élysée");
+    export_waypoints_to(nullptr, store, home.file16("points.mps"), 2);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(read_file("points.mps").substr(0, 5), "<?xml");
+
+    WaypointStore fresh(home.file16("other.bin"));
+    ASSERT_TRUE(import_waypoints_from(nullptr, fresh, home.file16("points.mps")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Импортировано путевых точек - 2 .");
+    std::string read;
+    for (const Waypoint& w : fresh.waypoints()) {
+        read += platform::to_utf8(w.name) + " ";
+    }
+    EXPECT_EQ(read, "Москва Élysée ");
+
+    const std::string text = read_file("points.mps");
+    EXPECT_FALSE(import_waypoints_from(nullptr, fresh,
+                                       write_file("cut.gpx", text.substr(0, text.size() - 9))));
+    EXPECT_EQ(shown.back(), "Не поддерживаемый формат файла либо файл поврежден.");
+    EXPECT_EQ(std::distance(fresh.waypoints().begin(), fresh.waypoints().end()), 2);
 }
 
 TEST_F(WaypointExchangeTest, FailuresAreToldAndTheStoreStaysAsItWas) {

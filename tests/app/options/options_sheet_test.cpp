@@ -21,6 +21,7 @@
 #include "app/options/options.h"
 #include "app/options/serial_port_names.h"
 #include "gps/all_talkers.h"
+#include "gps/track/track_recorder.h"
 #include "map/page/map_page.h"
 #include "nav/units.h"
 #include "platform/format.h"
@@ -288,6 +289,42 @@ TEST_F(OptionsSheetTest, AdvancedDialogSwitchesEveryTalkerAtOnce) {
         sheet.reject();
     });
     EXPECT_FALSE(settings::get_bool(u"AcceptAllTalkers", true));
+}
+
+// The track: written at once, the recorder switched with it, below the
+// other boxes and above the explanation, all within the dialog at 240 x 320.
+TEST_F(OptionsSheetTest, AdvancedDialogSwitchesTrackRecording) {
+    gps::load_record_track();
+    const auto answer = [](bool expected, bool check) {
+        QTimer::singleShot(50, [expected, check] {
+            auto* dialog = dynamic_cast<ui::Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* track = dialog->item_as<QCheckBox>(ids::k_record_track);
+            ASSERT_NE(track, nullptr);
+            EXPECT_EQ(track->isChecked(), expected);
+            auto* talkers = dialog->item_as<QCheckBox>(ids::k_all_talkers);
+            ASSERT_NE(talkers, nullptr);
+            EXPECT_GT(track->geometry().top(), talkers->geometry().bottom()) << "below";
+            QWidget* client = track->parentWidget();
+            for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                EXPECT_LE(child->geometry().bottom(), client->height()) << "fits";
+                EXPECT_LE(child->geometry().right(), client->width()) << "fits";
+            }
+            track->setChecked(check);
+            dialog->send_command(ui::k_command_ok);
+        });
+    };
+    run([&](ui::PropertySheet& sheet) {
+        answer(false, true);
+        item<QPushButton>(sheet, gps_page, ids::k_advanced_button)->click();
+        EXPECT_TRUE(gps::track_recorder().recording());
+        EXPECT_TRUE(settings::get_bool(u"RecordTrack", false));
+        answer(true, false);
+        item<QPushButton>(sheet, gps_page, ids::k_advanced_button)->click();
+        EXPECT_FALSE(gps::track_recorder().recording());
+        sheet.reject();
+    });
+    EXPECT_FALSE(settings::get_bool(u"RecordTrack", true));
 }
 
 TEST_F(OptionsSheetTest, UnitsPageShowsTheCurrentUnitsAndRedrawsOnlyWhatChanged) {

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "gps/gps_state.h"
+#include "gps/track/track_recorder.h"
 #include "map/map_units.h"
 #include "map/page/map_page_host.h"
 #include "map/page/scale_text.h"
@@ -439,6 +440,56 @@ TEST_F(MapPaneTest, OverlayLiesBetweenTheMapAndTheMarker) {
     EXPECT_LT(index(DrawOp::blit), index(DrawOp::fill_rect));
     EXPECT_LT(index(DrawOp::fill_rect), index(DrawOp::ellipse));
     EXPECT_LT(index(DrawOp::ellipse), static_cast<long>(drawn.size()));
+}
+
+// The track being recorded: one thin line per segment, over the map image
+// and under the position marker.
+TEST_F(MapPaneTest, TheRecordedTrackLiesUnderTheMarker) {
+    page.render_map_image();
+    gps::TrackRecorder& recorder = gps::track_recorder();
+    gps::gps_state().set_track_sink(&recorder);
+    recorder.set_recording(true);
+    report_fix(37.62f, 55.82f, 10.0f, 0.0f);
+    report_fix(37.621f, 55.821f, 10.0f, 0.0f);
+    gps::gps_state().commitFix({});  // the position is lost
+    report_fix(37.622f, 55.822f, 0.0f, 0.0f);
+    report_fix(37.623f, 55.821f, 0.0f, 0.0f);
+
+    platform::RecordingDrawContext dc;
+    page.draw(dc);
+    const std::vector<DrawCall> drawn = dc.drawings();
+    std::vector<DrawCall> lines;
+    long first_line = -1;
+    long marker = -1;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i].op == DrawOp::polyline && drawn[i].pen.width == 2) {
+            lines.push_back(drawn[i]);
+            first_line = first_line < 0 ? static_cast<long>(i) : first_line;
+        } else if (drawn[i].op == DrawOp::ellipse) {
+            marker = static_cast<long>(i);
+        }
+    }
+    const auto at = [&](float longitude, float latitude) {
+        const ScreenPoint p =
+            page.view().map_to_screen(degrees_to_map(longitude), degrees_to_map(latitude));
+        return platform::Point{p.x, p.y};
+    };
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points,
+              (std::vector<platform::Point>{at(37.62f, 55.82f), at(37.621f, 55.821f)}));
+    EXPECT_EQ(lines[1].points,
+              (std::vector<platform::Point>{at(37.622f, 55.822f), at(37.623f, 55.821f)}));
+    EXPECT_EQ(lines[0].pen.width, 2);
+    ASSERT_GE(marker, 0);
+    EXPECT_LT(first_line, marker);
+
+    recorder.set_recording(false);
+    const std::vector<DrawCall> after = draw(DrawOp::polyline);
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](const DrawCall& c) {
+        return c.pen == lines[0].pen;
+    })) << "the track ends with the recording";
+    gps::gps_state().set_track_sink(nullptr);
+    recorder.finish();
 }
 
 TEST_F(MapPaneTest, ContextMenuGreysWhatHasNoHandler) {

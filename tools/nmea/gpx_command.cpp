@@ -1,0 +1,193 @@
+#include "gpx_command.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "gps/gps_fix.h"
+#include "gps/nmea_parser.h"
+#include "gps/nmea_target.h"
+#include "gps/track/gpx_track_file.h"
+#include "gps/track_sink.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "receiver_log_file.h"
+
+namespace tarvo::nmea_tool {
+
+namespace {
+
+// The log is played against a clock at the pace of a 4800 bit/s line, so
+// the parser's time rules act as they would live (as `parse` does).
+constexpr std::uint64_t k_micros_per_byte = 10u * 1000000u / 4800u;
+std::uint64_t virtual_micros = 0;
+
+std::uint32_t virtual_ticks() {
+    return static_cast<std::uint32_t>(virtual_micros / 1000);
+}
+
+class TrackTarget final : public gps::NmeaTarget {
+  public:
+    explicit TrackTarget(gps::GpxTrackFile& track) : track_(track) {}
+
+    void commitFix(const gps::GpsFix& fix) override {
+        const bool regained = gps::position_regained(previous_, fix);
+        previous_ = fix;
+        if (!fix.has(gps::Position)) {
+            return;
+        }
+        if (regained && track_.points() > 0) {
+            ++segments;
+        } else if (track_.points() == 0) {
+            segments = 1;
+        }
+        if (!track_.add(fix, regained)) {
+            failed = true;
+        }
+    }
+    void setLivePosition(float, float, float) override {}
+    void beginSatellites(int) override {}
+    void addSatellite(const gps::SatelliteInfo&) override {}
+    void endSatellites() override {}
+
+    int segments = 0;
+    bool failed = false;
+
+  private:
+    gps::GpxTrackFile& track_;
+    gps::GpsFix previous_;
+};
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The bytes of one "received" line: \n, \r and \xHH stand for the bytes the
+// log could not write as themselves.
+std::string unescape(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char kind = text[i + 1];
+            if (kind == 'n' || kind == 'r') {
+                bytes += kind == 'n' ? '\n' : '\r';
+                ++i;
+                continue;
+            }
+            if (kind == 'x' && i + 3 < text.size() && hex_value(text[i + 2]) >= 0 &&
+                hex_value(text[i + 3]) >= 0) {
+                bytes += static_cast<char>(hex_value(text[i + 2]) * 16 + hex_value(text[i + 3]));
+                i += 3;
+                continue;
+            }
+        }
+        bytes += text[i];
+    }
+    return bytes;
+}
+
+std::vector<std::string> receiver_log_blocks(std::string_view content) {
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < content.size(); i += 2) {
+        text += static_cast<char16_t>(static_cast<unsigned char>(content[i]) |
+                                      static_cast<unsigned char>(content[i + 1]) << 8);
+    }
+    const std::string lines = platform::to_utf8(text);
+    std::vector<std::string> blocks;
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string::npos) {
+            end = lines.size();
+        }
+        const std::string_view line(lines.data() + start, end - start);
+        const std::size_t open = line.find(" bytes: -->");
+        const std::size_t close = line.rfind("<--");
+        if (line.find(" received ") != std::string_view::npos && open != std::string_view::npos &&
+            close != std::string_view::npos && close >= open + 11) {
+            blocks.push_back(unescape(line.substr(open + 11, close - open - 11)));
+        }
+        start = end + 1;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+std::vector<std::string> receiver_blocks(std::string_view content) {
+    if (content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+        static_cast<unsigned char>(content[1]) == 0xFE) {
+        return receiver_log_blocks(content);
+    }
+    std::vector<std::string> blocks;
+    for (const std::string_view line : receiver_lines(content)) {
+        blocks.emplace_back(line);
+    }
+    return blocks;
+}
+
+int run_gpx(const std::string& log, const std::string& track_path, const GpxOptions& options) {
+    std::string content;
+    std::string error;
+    if (!read_whole_file(log, content, error)) {
+        std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
+        return 1;
+    }
+    // Written beside its place and renamed when every byte is there, so an
+    // interrupted run never leaves a half track under the name asked for.
+    const std::string temporary = track_path + ".part-" + std::to_string(::getpid());
+    std::string name =
+        log.substr(log.find_last_of('/') == std::string::npos ? 0 : log.find_last_of('/') + 1);
+    gps::GpxTrackFile track =
+        gps::GpxTrackFile::create(platform::from_utf8(temporary), platform::from_utf8(name));
+    if (!track.is_open()) {
+        std::fprintf(stderr, "tarvo-nmea: %s: %s\n", temporary.c_str(),
+                     std::strerror(track.error()));
+        return 1;
+    }
+    virtual_micros = 0;
+    TrackTarget target(track);
+    const std::atomic<bool> talkers{options.all_talkers};
+    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
+    parser->reset();
+    for (const std::string& block : receiver_blocks(content)) {
+        virtual_micros += block.size() * k_micros_per_byte;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(block.data());
+        if (parser->feed(data, block.size()) == gps::FeedResult::failure) {
+            // As a reader does: start over with a new handler.
+            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
+            parser->reset();
+        }
+    }
+    // The epoch still open when the log ends stays out, as in `parse`: the
+    // program commits an epoch only when the next one begins.
+    const bool synced = track.sync();
+    const int write_error = track.error();
+    track.close();
+    int rename_error = 0;
+    if (target.failed || !synced ||
+        !platform::replace_file(platform::from_utf8(temporary), platform::from_utf8(track_path),
+                                &rename_error)) {
+        std::fprintf(stderr, "tarvo-nmea: %s: %s\n", track_path.c_str(),
+                     std::strerror(rename_error != 0 ? rename_error : write_error));
+        platform::remove_file(platform::from_utf8(temporary));
+        return 1;
+    }
+    std::fprintf(stderr, "tarvo-nmea: %zu points in %d segments written to %s\n", track.points(),
+                 target.segments, track_path.c_str());
+    return 0;
+}
+
+}  // namespace tarvo::nmea_tool
