@@ -4,16 +4,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/json_writer.h"
 #include "common/option_table.h"
@@ -25,7 +33,6 @@
 #include "map/trv_map.h"
 #include "nav/geodesy.h"
 #include "platform/text.h"
-#include "trvtool/render_command.h"
 
 namespace {
 
@@ -36,6 +43,7 @@ constexpr const char* k_usage =
     "usage: trvtool info MAP\n"
     "       trvtool dump MAP [--level N]\n"
     "       trvtool route MAP --from LAT,LON --to LAT,LON\n"
+    "       trvtool route MAP --pairs FILE\n"
     "       trvtool render MAP --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
     "                      [--angle DEG] [--detail D] [--repeat N] -o OUT.png\n";
 
@@ -199,14 +207,16 @@ int dump(map::TrvMap& trv, long only_level) {
     return damaged ? 1 : 0;
 }
 
-int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
+// One route as a JSON line: found or not, its points, its length in metres
+// and the time it took (the first route of a map includes reading its road
+// network).
+bool route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to, tools::JsonWriter& json) {
     std::vector<map::MapPoint> points;
     const auto started = std::chrono::steady_clock::now();
     const bool ok = trv.find_route(from, to, points);
     const std::chrono::duration<double, std::milli> took =
         std::chrono::steady_clock::now() - started;
     double metres = 0;
-    tools::JsonWriter json;
     json.begin_object().field("ok", ok).key("points").begin_array();
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) {
@@ -223,7 +233,8 @@ int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
         .end_object()
         .end_line();
     print(json);
-    return ok ? 0 : 1;
+    json.clear();
+    return ok;
 }
 
 map::MapPoint map_point(tools::LatLon at) {
@@ -266,20 +277,74 @@ int dump_command(Args args) {
     return with_map(path, [level](map::TrvMap& trv) { return dump(trv, level); });
 }
 
+using Trip = std::pair<tools::LatLon, tools::LatLon>;
+
+// A pairs file: "LAT,LON LAT,LON" a line, start first; blank lines and lines
+// starting with '#' are skipped. Nothing is routed unless every line reads.
+bool read_trips(const std::string& path, std::vector<Trip>& trips) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "trvtool: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
+        std::istringstream words(line);
+        std::string from;
+        std::string to;
+        std::string extra;
+        if (!(words >> from) || from.front() == '#') {
+            continue;
+        }
+        Trip trip;
+        if (!(words >> to) || (words >> extra) || !tools::Option::read_position(from, trip.first) ||
+            !tools::Option::read_position(to, trip.second)) {
+            std::fprintf(stderr, "trvtool: %s line %zu: wants LAT,LON LAT,LON\n", path.c_str(),
+                         number);
+            return false;
+        }
+        trips.push_back(trip);
+    }
+    return true;
+}
+
 int route_command(Args args) {
     std::string path;
-    tools::LatLon from;
-    tools::LatLon to;
+    std::optional<tools::LatLon> from;
+    std::optional<tools::LatLon> to;
+    std::optional<std::string> pairs;
     const tools::Option options[] = {
-        tools::Option::position("--from", from).required(),
-        tools::Option::position("--to", to).required(),
+        tools::Option::position("--from", from),
+        tools::Option::position("--to", to),
+        tools::Option::text("--pairs", pairs),
     };
     const tools::Argument arguments[] = {{"MAP", path}};
     if (!tools::CommandLine{"trvtool", k_usage, options, arguments}.read(args)) {
         return tools::k_bad_usage;
     }
-    return with_map(path,
-                    [&](map::TrvMap& trv) { return route(trv, map_point(from), map_point(to)); });
+    if (pairs.has_value() == (from.has_value() || to.has_value()) ||
+        from.has_value() != to.has_value()) {
+        std::fputs("trvtool: route wants --from and --to, or --pairs\n", stderr);
+        std::fputs(k_usage, stderr);
+        return tools::k_bad_usage;
+    }
+    std::vector<Trip> trips;
+    if (pairs) {
+        if (!read_trips(*pairs, trips)) {
+            return 1;
+        }
+    } else {
+        trips.emplace_back(*from, *to);
+    }
+    return with_map(path, [&](map::TrvMap& trv) {
+        tools::JsonWriter json;
+        bool all = true;
+        for (const auto& [start, goal] : trips) {
+            all = route(trv, map_point(start), map_point(goal), json) && all;
+        }
+        // A pairs file says per line which routes were found.
+        return all || pairs ? 0 : 1;
+    });
 }
 
 constexpr tools::Subcommand k_commands[] = {
@@ -288,11 +353,30 @@ constexpr tools::Subcommand k_commands[] = {
     {"route", route_command},
 };
 
+// Drawing needs Qt, which the other commands do without: "render" becomes
+// the drawing program installed beside this one, with the same arguments.
+int run_render(int argc, char** argv) {
+    std::string folder;
+    char own[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", own, sizeof own - 1);
+    if (n > 0) {
+        folder.assign(own, static_cast<std::size_t>(n));
+        folder.erase(folder.find_last_of('/') + 1);
+    }
+    std::string program = folder + "trvtool-render";
+    std::vector<char*> args(argv, argv + argc);
+    args[0] = program.data();
+    args.push_back(nullptr);
+    ::execv(program.c_str(), args.data());
+    std::fprintf(stderr, "trvtool: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "render") {
-        return tarvo::trvtool::render_command(argc, argv);  // it starts Qt with argv
+        return run_render(argc, argv);
     }
     const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
     return tools::run_subcommand(args, k_commands, k_usage);
