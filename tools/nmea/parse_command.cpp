@@ -212,6 +212,33 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
     return 0;
 }
 
+// The lines `next` gives, a line at a time, as a reader that polls every few
+// milliseconds gets the data; after a failure the reader starts over with a
+// new handler.
+template <class NextLine>
+void parse_lines(NextLine&& next, const ParseOptions& options, std::FILE* out) {
+    virtual_micros = 0;
+    JsonTarget target(out);
+    target.limit = options.fixes;
+    const std::atomic<bool> talkers{options.all_talkers};
+    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
+    parser->reset();
+    long long failures = 0;
+    std::size_t bytes = 0;
+    std::string_view line;
+    while (!target.done() && next(line)) {
+        advance_clock(line.size());
+        bytes += line.size();
+        const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
+        if (parser->feed(data, line.size()) == gps::FeedResult::failure) {
+            ++failures;
+            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
+            parser->reset();
+        }
+    }
+    print_summary(target, bytes, failures);
+}
+
 }  // namespace
 
 int run_parse(const std::string& source, const ParseOptions& options) {
@@ -223,41 +250,36 @@ int run_parse(const std::string& source, const ParseOptions& options) {
         }
         return run_parse_gpsd(*address, options);
     }
-    std::string content;
+    return parse_log_file(source, options, stdout);
+}
+
+int parse_log_file(const std::string& path, const ParseOptions& options, std::FILE* out) {
+    ReceiverLogReader reader;
     std::string error;
-    if (!read_whole_file(source, content, error)) {
+    if (!reader.open(path, error)) {
         std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
         return 1;
     }
-    parse_log(content, options, stdout);
+    parse_lines([&reader](std::string_view& line) { return reader.next(line); }, options, out);
+    if (!reader.error().empty()) {
+        std::fprintf(stderr, "tarvo-nmea: %s\n", reader.error().c_str());
+        return 1;
+    }
     return 0;
 }
 
 void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out) {
-    virtual_micros = 0;
-    JsonTarget target(out);
-    target.limit = options.fixes;
-    const std::atomic<bool> talkers{options.all_talkers};
-    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-    parser->reset();
-    long long failures = 0;
-    std::size_t bytes = 0;
-    // A line at a time, as a reader that polls every few milliseconds gets
-    // the data; after a failure the reader starts over with a new handler.
-    for (const std::string_view line : receiver_lines(content)) {
-        if (target.done()) {
-            break;
-        }
-        advance_clock(line.size());
-        bytes += line.size();
-        const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
-        if (parser->feed(data, line.size()) == gps::FeedResult::failure) {
-            ++failures;
-            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-            parser->reset();
-        }
-    }
-    print_summary(target, bytes, failures);
+    const std::vector<std::string_view> lines = receiver_lines(content);
+    std::size_t next = 0;
+    parse_lines(
+        [&](std::string_view& line) {
+            if (next == lines.size()) {
+                return false;
+            }
+            line = lines[next++];
+            return true;
+        },
+        options, out);
 }
 
 }  // namespace tarvo::nmea_tool
