@@ -1,6 +1,7 @@
-// trvtool: inspects map files. "info" prints the header, levels and counts as
-// JSON; "dump" prints one JSON line per object; "route" prints the road route
-// between two positions.
+// trvtool: inspects map files. "info" prints the header and the levels as
+// JSON without decoding any object; "stats" counts the objects of every
+// level; "dump" prints one JSON line per object; "route" prints road routes;
+// "render" runs trvtool-render.
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +42,7 @@ using map::ObjectKind;
 
 constexpr const char* k_usage =
     "usage: trvtool info MAP\n"
+    "       trvtool stats MAP\n"
     "       trvtool dump MAP [--level N]\n"
     "       trvtool route MAP --from LAT,LON --to LAT,LON\n"
     "       trvtool route MAP --pairs FILE\n"
@@ -130,6 +132,8 @@ int info(map::TrvMap& trv) {
         .field("restrictions", trv.restriction_count())
         .key("levels")
         .begin_array();
+    // The subdivision records only: no object is decoded, so a map of any
+    // size answers at once (the object counts are stats').
     bool damaged = false;
     for (std::size_t l = 0; l < trv.level_count(); ++l) {
         const auto level = trv.level(l);
@@ -137,7 +141,36 @@ int info(map::TrvMap& trv) {
             damaged = true;
             break;
         }
-        const Counts c = walk_level(trv, *level, [](const map::MapObject&) {});
+        map::SubdivisionWalk subdivisions(trv, *level);
+        std::size_t count = 0;
+        while (subdivisions.next()) {
+            ++count;
+        }
+        damaged = damaged || subdivisions.damaged();
+        json.begin_object().field("bits", level->bits).field("subdivisions", count).end_object();
+    }
+    json.end_array().field("damaged", damaged).end_object().end_line();
+    print(json);
+    return damaged ? 1 : 0;
+}
+
+// Every object of every level decoded and counted.
+int stats(map::TrvMap& trv) {
+    tools::JsonWriter json;
+    json.begin_object().key("levels").begin_array();
+    bool damaged = false;
+    for (std::size_t l = 0; l < trv.level_count(); ++l) {
+        const auto level = trv.level(l);
+        if (!level) {
+            damaged = true;
+            break;
+        }
+        std::size_t vertices = 0;
+        std::size_t roads = 0;
+        const Counts c = walk_level(trv, *level, [&](const map::MapObject& o) {
+            vertices += o.vertices.size();
+            roads += o.road ? 1 : 0;
+        });
         damaged = damaged || c.damaged;
         json.begin_object()
             .field("bits", level->bits)
@@ -145,10 +178,15 @@ int info(map::TrvMap& trv) {
             .field("points", c.objects[0])
             .field("polylines", c.objects[1])
             .field("polygons", c.objects[2])
+            .field("roads", roads)
+            .field("vertices", vertices)
             .end_object();
     }
     json.end_array().field("damaged", damaged).end_object().end_line();
     print(json);
+    if (damaged) {
+        std::fputs("trvtool: the map file is damaged\n", stderr);
+    }
     return damaged ? 1 : 0;
 }
 
@@ -265,6 +303,15 @@ int info_command(Args args) {
     return with_map(path, [](map::TrvMap& trv) { return info(trv); });
 }
 
+int stats_command(Args args) {
+    std::string path;
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, {}, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path, [](map::TrvMap& trv) { return stats(trv); });
+}
+
 int dump_command(Args args) {
     std::string path;
     long level = -1;  // every level
@@ -349,6 +396,7 @@ int route_command(Args args) {
 
 constexpr tools::Subcommand k_commands[] = {
     {"info", info_command},
+    {"stats", stats_command},
     {"dump", dump_command},
     {"route", route_command},
 };
