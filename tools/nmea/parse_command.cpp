@@ -137,13 +137,23 @@ class JsonTarget final : public gps::NmeaTarget {
         end_line();
     }
 
-    // An object of the given type, ended and written by end_line().
+    // An object of the given type, ended by end_line().
     tools::JsonWriter& begin_line(const char* type) {
         return json_.begin_object().field("type", type);
     }
+    // Lines gather until a block of them is written at once: a write per
+    // line would cost as much as formatting it.
     void end_line() {
         json_.end_object().end_line();
+        if (json_.text().size() >= k_write_block) {
+            flush();
+        }
+    }
+    // Writes the lines gathered so far (at the end, and whenever a live
+    // source has nothing more for now).
+    void flush() {
         std::fwrite(json_.text().data(), 1, json_.text().size(), out_);
+        std::fflush(out_);
         json_.clear();
     }
 
@@ -155,8 +165,10 @@ class JsonTarget final : public gps::NmeaTarget {
     std::optional<long long> limit;
 
   private:
+    static constexpr std::size_t k_write_block = std::size_t{32} << 10;
+
     std::FILE* out_;
-    // One line at a time, its room kept from line to line.
+    // The lines not written yet, their room kept from block to block.
     tools::JsonWriter json_;
     std::vector<gps::SatelliteInfo> satellites_;
     std::size_t fill_ = 0;
@@ -170,6 +182,7 @@ void print_summary(JsonTarget& target, std::size_t bytes, long long failures) {
         .field("checksumErrors", target.checksum_errors)
         .field("failures", failures);
     target.end_line();
+    target.flush();
 }
 
 // Live from gpsd, against the real clock: fixes as the receiver sends them,
@@ -205,6 +218,7 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             parser->reset();
         }
         if (got == 0) {
+            target.flush();
             platform::sleep_ms(20);
         }
     }
