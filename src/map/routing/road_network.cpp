@@ -272,7 +272,20 @@ bool RoadNetwork::file_segments() {
     const auto each_cell = [&](const RoadSegment& s, auto&& visit) {
         const double x_low = std::min(s.a.x, s.b.x);
         const double x_high = std::max(s.a.x, s.b.x);
-        for (std::size_t c = column(x_low); c <= column(x_high); ++c) {
+        const std::size_t first_column = column(x_low);
+        const std::size_t last_column = column(x_high);
+        const std::size_t first_row = row(std::min(s.a.y, s.b.y) - 1);
+        const std::size_t last_row = row(std::max(s.a.y, s.b.y) + 1);
+        // Most segments are short: every cell of their box, a few at most.
+        if ((last_column - first_column + 1) * (last_row - first_row + 1) <= 4) {
+            for (std::size_t r = first_row; r <= last_row; ++r) {
+                for (std::size_t c = first_column; c <= last_column; ++c) {
+                    visit(r * columns_ + c);
+                }
+            }
+            return;
+        }
+        for (std::size_t c = first_column; c <= last_column; ++c) {
             double y_low = std::min(s.a.y, s.b.y);
             double y_high = std::max(s.a.y, s.b.y);
             if (s.a.x != s.b.x) {
