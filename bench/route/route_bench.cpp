@@ -345,14 +345,17 @@ void BM_NetworkBuild(benchmark::State& state, CityFn which) {
     }
     std::size_t edges = 0;
     std::size_t segments = 0;
+    std::size_t bytes = 0;
     for (auto _ : state) {
         RoadNetwork network;
         benchmark::DoNotOptimize(network.build(*city.trv));
         edges = network.edge_count();
         segments = network.segment_count();
+        bytes = network.memory_used();
     }
     state.counters["edges"] = static_cast<double>(edges);
     state.counters["segments"] = static_cast<double>(segments);
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK_CAPTURE(BM_NetworkBuild, monaco, &monaco)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NetworkBuild, andorra, &andorra)->Unit(benchmark::kMillisecond);

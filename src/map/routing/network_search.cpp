@@ -39,8 +39,12 @@ RouteStatus NetworkSearch::find(TrvMap& map, MapPoint from, MapPoint to,
     }
     start_ = NearestRoadTracker(from, true, network_.metric().cosine());
     goal_ = NearestRoadTracker(to, false, network_.metric().cosine());
-    if (!attach(from, start_) || !attach(to, goal_)) {
-        return RouteStatus::no_road;
+    RouteStatus attached = attach(map, from, start_);
+    if (attached == RouteStatus::found) {
+        attached = attach(map, to, goal_);
+    }
+    if (attached != RouteStatus::found) {
+        return attached;
     }
     attach_start();
     attach_goal();
@@ -51,20 +55,59 @@ RouteStatus NetworkSearch::find(TrvMap& map, MapPoint from, MapPoint to,
     return searched == RouteStatus::found ? trace(map, route) : searched;
 }
 
-bool NetworkSearch::attach(MapPoint query, NearestRoadTracker& tracker) const {
+// The nearest segment, and the road nodes on either side of it as the walk
+// along its road meets them: the last one before the segment and the first
+// one at or after its end, with the distances along the road to them.
+RouteStatus NetworkSearch::attach(TrvMap& map, MapPoint query, NearestRoadTracker& tracker) {
     const NearestSegment nearest = network_.nearest(query);
     if (nearest.segment == k_none) {
-        return false;
+        return RouteStatus::no_road;
     }
     const RoadSegment& s = network_.segment(nearest.segment);
-    const RoadSide previous{true, s.previous_node, s.previous_vertex,
-                            static_cast<double>(s.previous_distance)};
-    const RoadSide next = s.next_known ? RoadSide{true, s.next_node, s.next_vertex,
-                                                  static_cast<double>(s.next_distance)}
-                                       : RoadSide{};
-    tracker.take(nearest.distance, s.subdivision, s.road, s.end_vertex, s.a, s.b, s.one_way,
+    const AttachRoad& r = network_.attach_road(s.road);
+    const auto& finest = network_.finest();
+    MapObject road;
+    if (!finest || r.subdivision >= network_.subdivision_count() ||
+        !ObjectWalk::decode_at(map, *finest, network_.subdivision(r.subdivision),
+                               ObjectKind::polyline, r.offset, road) ||
+        !road.road || s.end_vertex >= road.vertices.size() ||
+        road.nodes.size() < road.vertices.size()) {
+        return RouteStatus::damaged;
+    }
+    const std::uint32_t nodes = network_.node_count();
+    const RoadMetric& metric = network_.metric();
+    try {
+        along_.resize(road.vertices.size());
+    } catch (const std::bad_alloc&) {
+        return RouteStatus::out_of_memory;
+    }
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < road.vertices.size(); ++i) {
+        sum += i > 0 ? metric.segment_length(road.vertices[i - 1], road.vertices[i]) : 0;
+        along_[i] = sum;
+    }
+    const std::size_t a = s.end_vertex;
+    RoadSide previous;
+    for (std::size_t i = 0; i < a; ++i) {
+        if (road.nodes[i] < nodes) {
+            previous = RoadSide{true, road.nodes[i], static_cast<std::uint16_t>(i), 0};
+        }
+    }
+    if (!previous.known) {
+        return RouteStatus::damaged;
+    }
+    previous.distance = static_cast<double>(along_[a - 1] - along_[previous.vertex]);
+    RoadSide next;
+    for (std::size_t i = a; i < road.vertices.size() && !next.known; ++i) {
+        if (road.nodes[i] < nodes) {
+            next = RoadSide{true, road.nodes[i], static_cast<std::uint16_t>(i),
+                            static_cast<double>(along_[i] - along_[a])};
+        }
+    }
+    const bool one_way = (road.road_attributes & k_road_one_way) != 0;
+    tracker.take(nearest.distance, r.subdivision, r.offset, s.end_vertex, s.a, s.b, one_way,
                  previous, next);
-    return tracker.finish(network_.metric());
+    return tracker.finish(metric) ? RouteStatus::found : RouteStatus::no_road;
 }
 
 // The start may leave towards the next node and, on a two-way road, towards

@@ -54,7 +54,7 @@ class NetworkSearch {
 
     static constexpr int k_end_edges = 4;  // two for the start, two for the goal
 
-    bool attach(MapPoint query, NearestRoadTracker& tracker) const;
+    RouteStatus attach(TrvMap& map, MapPoint query, NearestRoadTracker& tracker);
     void attach_start();
     void attach_goal();
     bool bind_start_restrictions();
@@ -89,6 +89,7 @@ class NetworkSearch {
     std::array<EndEdge, k_end_edges> ends_{};
     std::array<bool, k_end_edges> end_used_{};
     std::vector<TurnBan> start_bans_;
+    std::vector<std::uint64_t> along_;  // polyline length to each vertex of a road
     NearestRoadTracker start_{{}, true};
     NearestRoadTracker goal_{{}, false};
 

@@ -102,7 +102,7 @@ bool RoadNetwork::walk_roads(TrvMap& map, const MapLevel& level, GrowArray<ReadE
                 }
                 last = LastNode{true, node, static_cast<std::uint16_t>(i)};
             }
-            if (!add_segments(road, sub_index, along)) {
+            if (!add_segments(road, sub_index)) {
                 return false;
             }
         }
@@ -110,38 +110,21 @@ bool RoadNetwork::walk_roads(TrvMap& map, const MapLevel& level, GrowArray<ReadE
     return true;
 }
 
-// The segments after the road's first node; each learns the node behind it
-// at once and the node ahead of it when the walk along the road meets one.
-bool RoadNetwork::add_segments(const MapObject& road, std::uint32_t subdivision,
-                               std::span<const std::uint64_t> along) {
-    const bool one_way = (road.road_attributes & k_road_one_way) != 0;
-    std::size_t waiting = segments_.size();
-    LastNode last;
-    for (std::size_t i = 0; i < road.vertices.size(); ++i) {
-        const std::uint32_t node = road.nodes[i];
-        if (node < node_count_) {
-            for (; waiting < segments_.size(); ++waiting) {
-                RoadSegment& s = segments_[waiting];
-                s.next_known = true;
-                s.next_node = node;
-                s.next_vertex = static_cast<std::uint16_t>(i);
-                s.next_distance = along[i] - along[s.end_vertex];
-            }
-            last = LastNode{true, node, static_cast<std::uint16_t>(i)};
-        }
-        if (i + 1 >= road.vertices.size() || !last.known) {
+// The segments after the road's first node.
+bool RoadNetwork::add_segments(const MapObject& road, std::uint32_t subdivision) {
+    bool after_node = false;
+    const auto road_index = static_cast<std::uint32_t>(roads_.size());
+    for (std::size_t i = 0; i + 1 < road.vertices.size(); ++i) {
+        after_node = after_node || road.nodes[i] < node_count_;
+        if (!after_node) {
             continue;
         }
-        RoadSegment s;
-        s.a = road.vertices[i];
-        s.b = road.vertices[i + 1];
-        s.subdivision = subdivision;
-        s.road = road.offset;
-        s.previous_node = last.node;
-        s.previous_vertex = last.vertex;
-        s.previous_distance = along[i] - along[last.vertex];
-        s.end_vertex = static_cast<std::uint16_t>(i + 1);
-        s.one_way = one_way;
+        if (roads_.size() == road_index &&
+            !roads_.push_back(AttachRoad{subdivision, road.offset})) {
+            return false;
+        }
+        const RoadSegment s{road.vertices[i], road.vertices[i + 1], road_index,
+                            static_cast<std::uint16_t>(i + 1)};
         if (segments_.size() >= k_index_limit || !segments_.push_back(s)) {
             return false;
         }

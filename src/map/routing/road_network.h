@@ -46,22 +46,21 @@ struct TurnBan {
     std::int32_t next = k_none;
 };
 
+// A road object that has segments to attach to.
+struct AttachRoad {
+    std::uint32_t subdivision = 0;  // index into the network's subdivisions
+    std::uint32_t offset = 0;       // file offset of the road object
+};
+
 // A segment a start or a goal can be attached to: one of a road object that
-// follows its first road node, with the road nodes on either side of it.
+// follows its first road node. The road nodes on either side are found when
+// a route attaches to it, from the road object decoded again: keeping them
+// here would double the network's size.
 struct RoadSegment {
-    MapPoint a;  // vertex end_vertex - 1
-    MapPoint b;  // vertex end_vertex
-    std::uint32_t subdivision = 0;
-    std::uint32_t road = 0;
-    std::uint64_t previous_distance = 0;  // along the road, previous node to a
-    std::uint64_t next_distance = 0;      // along the road, b to the next node
-    std::uint32_t previous_node = 0;
-    std::uint32_t next_node = 0;
+    MapPoint a;              // vertex end_vertex - 1
+    MapPoint b;              // vertex end_vertex
+    std::uint32_t road = 0;  // index into the network's attachable roads
     std::uint16_t end_vertex = 0;
-    std::uint16_t previous_vertex = 0;
-    std::uint16_t next_vertex = 0;
-    bool one_way = false;
-    bool next_known = false;  // the road has a node at or after b
 };
 
 struct NearestSegment {
@@ -79,6 +78,8 @@ class RoadNetwork {
     std::uint32_t node_count() const { return node_count_; }
     std::size_t edge_count() const { return edges_.size(); }
     std::size_t segment_count() const { return segments_.size(); }
+    // Bytes the network's arrays hold.
+    std::size_t memory_used() const { return budget_.used(); }
     const RoadMetric& metric() const { return metric_; }
     const std::optional<MapLevel>& finest() const { return finest_; }
 
@@ -96,6 +97,7 @@ class RoadNetwork {
     const RoadSegment& segment(std::int32_t s) const {
         return segments_[static_cast<std::size_t>(s)];
     }
+    const AttachRoad& attach_road(std::uint32_t index) const { return roads_[index]; }
     // The valid restriction records that start at `node`.
     std::span<const TurnRestriction> restrictions_from(std::uint32_t node) const;
 
@@ -110,8 +112,7 @@ class RoadNetwork {
     };
 
     bool walk_roads(TrvMap& map, const MapLevel& level, GrowArray<ReadEdge>& read);
-    bool add_segments(const MapObject& road, std::uint32_t subdivision,
-                      std::span<const std::uint64_t> along);
+    bool add_segments(const MapObject& road, std::uint32_t subdivision);
     bool group_edges(const GrowArray<ReadEdge>& read);
     bool read_restrictions(TrvMap& map);
     bool file_segments();
@@ -128,6 +129,7 @@ class RoadNetwork {
     GrowArray<TurnBan> bans_{budget_};
     GrowArray<TurnRestriction> restrictions_{budget_};  // by from node
     GrowArray<Subdivision> subdivisions_{budget_};
+    GrowArray<AttachRoad> roads_{budget_};
     GrowArray<RoadSegment> segments_{budget_};
     GrowArray<std::uint64_t> along_{budget_};  // scratch while reading one road
 
