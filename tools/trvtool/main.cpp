@@ -16,7 +16,6 @@
 #include <iterator>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +33,7 @@
 #include "map/trv_map.h"
 #include "nav/geodesy.h"
 #include "platform/text.h"
+#include "trvtool/route_pairs.h"
 
 namespace {
 
@@ -324,34 +324,21 @@ int dump_command(Args args) {
     return with_map(path, [level](map::TrvMap& trv) { return dump(trv, level); });
 }
 
-using Trip = std::pair<tools::LatLon, tools::LatLon>;
-
-// A pairs file: "LAT,LON LAT,LON" a line, start first; blank lines and lines
-// starting with '#' are skipped. Nothing is routed unless every line reads.
-bool read_trips(const std::string& path, std::vector<Trip>& trips) {
-    std::ifstream in(path);
+// The trips of a pairs file; nothing is routed unless every line reads.
+bool read_trips_file(const std::string& path, std::vector<trvtool::Trip>& trips) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "trvtool: cannot read %s\n", path.c_str());
         return false;
     }
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::string from;
-        std::string to;
-        std::string extra;
-        if (!(words >> from) || from.front() == '#') {
-            continue;
-        }
-        Trip trip;
-        if (!(words >> to) || (words >> extra) || !tools::Option::read_position(from, trip.first) ||
-            !tools::Option::read_position(to, trip.second)) {
-            std::fprintf(stderr, "trvtool: %s line %zu: wants LAT,LON LAT,LON\n", path.c_str(),
-                         number);
-            return false;
-        }
-        trips.push_back(trip);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    trvtool::TripList list = trvtool::read_trips(text);
+    if (list.bad_line != 0) {
+        std::fprintf(stderr, "trvtool: %s line %zu: wants LAT,LON LAT,LON\n", path.c_str(),
+                     list.bad_line);
+        return false;
     }
+    trips = std::move(list.trips);
     return true;
 }
 
@@ -375,19 +362,19 @@ int route_command(Args args) {
         std::fputs(k_usage, stderr);
         return tools::k_bad_usage;
     }
-    std::vector<Trip> trips;
+    std::vector<trvtool::Trip> trips;
     if (pairs) {
-        if (!read_trips(*pairs, trips)) {
+        if (!read_trips_file(*pairs, trips)) {
             return 1;
         }
     } else {
-        trips.emplace_back(*from, *to);
+        trips.push_back(trvtool::Trip{*from, *to});
     }
     return with_map(path, [&](map::TrvMap& trv) {
         tools::JsonWriter json;
         bool all = true;
-        for (const auto& [start, goal] : trips) {
-            all = route(trv, map_point(start), map_point(goal), json) && all;
+        for (const trvtool::Trip& trip : trips) {
+            all = route(trv, map_point(trip.from), map_point(trip.to), json) && all;
         }
         // A pairs file says per line which routes were found.
         return all || pairs ? 0 : 1;
