@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,8 @@ class JsonTarget final : public gps::NmeaTarget {
         tools::JsonWriter& line = begin_line("fix");
         line.field("startTick", fix.startTick).field("flags", fix.flags);
         if (fix.has(Time)) {
-            line.field("time", tools::iso_utc(fix.time))
-                .field("oleTime", tools::Fixed{fix.time, 10});
+            tools::iso_utc(fix.time, time_);
+            line.field("time", time_).field("oleTime", tools::Fixed{fix.time, 10});
         }
         if (fix.has(Position)) {
             line.field("latitude", tools::Significant{fix.latitude, 9})
@@ -86,8 +87,7 @@ class JsonTarget final : public gps::NmeaTarget {
             line.field("satellitesUsed", fix.satellitesUsed);
         }
         if (fix.has(FixType)) {
-            line.field("fixType", fix.fixType)
-                .field("fixTypeName", platform::to_utf8(fixTypeName(fix.fixType)));
+            line.field("fixType", fix.fixType).field("fixTypeName", fix_type_name(fix.fixType));
         }
         if (fix.has(DgpsStation)) {
             line.field("dgpsStation", fix.dgpsStation);
@@ -167,6 +167,18 @@ class JsonTarget final : public gps::NmeaTarget {
   private:
     static constexpr std::size_t k_write_block = std::size_t{32} << 10;
 
+    // The name of a fix type in UTF-8, converted once per type.
+    const std::string& fix_type_name(std::int32_t type) {
+        const auto known = fix_type_names_.find(type);
+        if (known != fix_type_names_.end()) {
+            return known->second;
+        }
+        return fix_type_names_.emplace(type, platform::to_utf8(gps::fixTypeName(type)))
+            .first->second;
+    }
+
+    std::string time_;  // the time stamp of the fix being written
+    std::map<std::int32_t, std::string> fix_type_names_;
     std::FILE* out_;
     // The lines not written yet, their room kept from block to block.
     tools::JsonWriter json_;
