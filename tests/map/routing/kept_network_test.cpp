@@ -84,6 +84,32 @@ TEST(KeptNetwork, RoutesAsAGraphBuiltForEachCall) {
     EXPECT_GT(found, 250u);
 }
 
+TEST(KeptNetwork, LongSegmentsAreFoundAlongTheirWholeLength) {
+    // A ferry-like line far longer than the grid's cells, diagonal and
+    // straight, among a few short streets at its ends.
+    RoadMapBuilder builder(6 + 20);
+    builder.road({{0, 0, 0}, {400, 250, 1}});
+    // Short segments enough to make the cells far smaller than the line.
+    for (std::uint32_t j = 0; j < 20; ++j) {
+        std::vector<RoadVertex> street{{10, j * 0.5, 6 + j}};
+        for (int i = 1; i <= 20; ++i) {
+            street.push_back({10.0 + i, j * 0.5});
+        }
+        builder.road(street);
+    }
+    builder.road({{0, 0, 0}, {0, 3, 2}, {2, 3, 3}});
+    builder.road({{400, 250, 1}, {403, 250, 4}, {403, 247, 5}});
+    builder.road({{2, 3, 3}, {5, 3}, {5, 0}});
+    const MapFilePtr map = builder.open();
+    std::vector<std::pair<MapPoint, MapPoint>> pairs;
+    for (int i = 0; i <= 20; ++i) {
+        const double t = i / 20.0;
+        pairs.emplace_back(at(400 * t + 1, 250 * t - 1), at(4, 2));
+        pairs.emplace_back(at(402, 249), at(400 * t - 3, 250 * t + 2));
+    }
+    EXPECT_EQ(testing::expect_same_routes(dynamic_cast<TrvMap&>(*map), pairs), pairs.size());
+}
+
 TEST(KeptNetwork, IsReadOnceAndAgainWhenTheMapIsOpenedAgain) {
     const MapFilePtr map = street_grid().open();
     auto& trv = dynamic_cast<TrvMap&>(*map);
