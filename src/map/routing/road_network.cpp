@@ -207,12 +207,12 @@ std::span<const TurnRestriction> RoadNetwork::restrictions_from(std::uint32_t no
 }
 
 std::size_t RoadNetwork::column(double x) const {
-    const double c = std::floor((x - west_) / cell_width_);
+    const double c = std::floor((x - west_) * per_cell_width_);
     return c <= 0 ? 0 : std::min(static_cast<std::size_t>(c), columns_ - 1);
 }
 
 std::size_t RoadNetwork::row(double y) const {
-    const double r = std::floor((y - south_) / cell_height_);
+    const double r = std::floor((y - south_) * per_cell_height_);
     return r <= 0 ? 0 : std::min(static_cast<std::size_t>(r), rows_ - 1);
 }
 
@@ -249,6 +249,8 @@ bool RoadNetwork::file_segments() {
     south_ = south;
     cell_width_ = width / double(columns_);
     cell_height_ = height / double(rows_);
+    per_cell_width_ = 1 / cell_width_;
+    per_cell_height_ = 1 / cell_height_;
     if (!cell_first_.assign(columns_ * rows_ + 1, 0)) {
         return false;
     }

@@ -138,6 +138,8 @@ class RoadNetwork {
     double south_ = 0;
     double cell_width_ = 1;   // map units of x
     double cell_height_ = 1;  // map units of y
+    double per_cell_width_ = 1;
+    double per_cell_height_ = 1;
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     GrowArray<std::uint32_t> cell_first_{budget_};  // columns * rows + 1 bounds
