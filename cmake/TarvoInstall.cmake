@@ -9,7 +9,7 @@
 # so an installation works wherever it is unpacked. The language files add
 # their own install rule where they are compiled (resources/CMakeLists.txt).
 
-foreach(program tarvo trvc trvtool tarvo-nmea tarvo-wpt)
+foreach(program tarvo trvc trvtool trvtool-render tarvo-nmea tarvo-wpt)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()

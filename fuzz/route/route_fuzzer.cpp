@@ -1,6 +1,7 @@
-// Opens any bytes as a map of the own format and routes across it: the road
-// walk, the nearest-road trackers, the turn-restriction list and the second
-// decoding of the roads on the way must all stay inside the file. The length
+// Opens any bytes as a map of the own format and routes across it, with a
+// graph built for the call and over a kept network: the road walk, the
+// nearest-road trackers and the segment grid, the turn-restriction list and
+// the second decoding of the roads on the way must all stay inside the file. The length
 // field is made to match so that most inputs get past detection.
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "map/routing/network_search.h"
+#include "map/routing/road_network.h"
 #include "map/routing/route_search.h"
 #include "map/trv_map.h"
 #include "platform/user_messages.h"
@@ -60,6 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             routing::RouteStatus::found &&
         search.search() == routing::RouteStatus::found) {
         search.trace(route);
+    }
+    // The network a map keeps: read once, then two routes over it, the
+    // second meeting the state the first left.
+    routing::RoadNetwork network(k_memory_limit);
+    if (network.build(map) == routing::RouteStatus::found) {
+        routing::NetworkSearch kept(network, k_memory_limit);
+        route.clear();
+        kept.find(map, inside(bounds, from_at), inside(bounds, to_at), route);
+        route.clear();
+        kept.find(map, inside(bounds, to_at), inside(bounds, from_at), route);
     }
     return 0;
 }

@@ -65,7 +65,10 @@ bool TrvMap::detect(platform::ByteView bytes, std::size_t size) {
 
 TrvMap::TrvMap(std::u16string_view path, MapStorage storage) : MapFile(path, std::move(storage)) {}
 
+TrvMap::~TrvMap() = default;
+
 bool TrvMap::open() {
+    road_network_.reset();
     const platform::ByteView b = bytes();
     if (b.size() < trv::k_header_size) {
         return false;
@@ -177,7 +180,11 @@ MapInfo TrvMap::get_info() {
 }
 
 bool TrvMap::find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) {
-    return routing::find_route(*this, from, to, route);
+    return routing::find_route(*this, road_network_, from, to, route);
+}
+
+const routing::RoadNetwork* TrvMap::kept_road_network() const {
+    return road_network_ ? &road_network_->network : nullptr;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@
 
 namespace tarvo::map {
 
+namespace routing {
+struct KeptNetwork;
+class RoadNetwork;
+}  // namespace routing
+
 class TrvMap : public MapFile {
   public:
     // The format's detector: at least a header, the magic, version 0-3 and a
@@ -27,14 +33,18 @@ class TrvMap : public MapFile {
     static bool detect(platform::ByteView bytes, std::size_t size);
 
     TrvMap(std::u16string_view path, MapStorage storage);
+    ~TrvMap() override;
 
     // Always succeeds once detection has passed; damage inside the file is
-    // met when objects are decoded.
+    // met when objects are decoded. Forgets a road network read before.
     bool open() override;
     LabelText get_label_text(ObjectKind kind, std::uint16_t type, std::uint32_t label_offset,
                              const LabelOptions& options, std::u16string& text) override;
     MapInfo get_info() override;
+    // Reads the road network on the first route and keeps it for the next.
     bool find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) override;
+    // The network kept from the routes so far; null before the first.
+    const routing::RoadNetwork* kept_road_network() const;
 
     // Drawing lives above the reader, in the renderer, which installs itself
     // here; a map behind a proxy or in an atlas then draws like one held
@@ -93,6 +103,8 @@ class TrvMap : public MapFile {
     std::uint32_t level_count_ = 0;
     std::int32_t bias_x_ = 0;
     std::int32_t bias_y_ = 0;
+
+    std::unique_ptr<routing::KeptNetwork> road_network_;
 
     std::vector<MapPoint> vertices_;
     std::vector<ScreenPoint> screen_points_;

@@ -29,7 +29,8 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/tarvo usr/bin/trvc usr/bin/trvtool usr/bin/tarvo-nmea usr/bin/tarvo-wpt \
+for file in usr/bin/tarvo usr/bin/trvc usr/bin/trvtool usr/bin/trvtool-render usr/bin/tarvo-nmea \
+    usr/bin/tarvo-wpt \
     usr/share/tarvo/0409.rll usr/share/tarvo/help/tarvo_0409.htm \
     usr/share/tarvo/help/tarvo_0419.htm usr/share/applications/tarvo.desktop \
     usr/share/metainfo/tarvo.metainfo.xml usr/share/icons/hicolor/scalable/apps/tarvo.svg \
@@ -39,6 +40,11 @@ done
 grep -qx 'Exec=tarvo %f' "$root/usr/share/applications/tarvo.desktop" ||
     fail "the launcher does not start tarvo"
 "$root/usr/bin/trvtool" info "$map" >"$work/info.json" || fail "the installed trvtool fails"
+# "render" is a program of its own that trvtool finds beside itself.
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/trvtool" render "$map" --center 43.735,7.42 --zoom 5 \
+    --size 240x320 -o "$work/render.png" \
+    >"$work/render.json" 2>&1 || { cat "$work/render.json" >&2; fail "the installed trvtool render fails"; }
+[[ -s "$work/render.png" ]] || fail "trvtool render made no picture"
 
 # The program from the unpacked root, with a device root and XDG folders of
 # its own; it saves its window and leaves in order.

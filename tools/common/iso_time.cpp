@@ -23,12 +23,17 @@ void append_padded(std::string& out, unsigned value, std::size_t width) {
 }  // namespace
 
 std::string iso_utc(double ole_date) {
+    std::string out;
+    iso_utc(ole_date, out);
+    return out;
+}
+
+void iso_utc(double ole_date, std::string& out) {
+    out.clear();
     const std::optional<platform::SystemTime> t = platform::variant_to_system_time(ole_date);
     if (!t) {
-        return {};
+        return;
     }
-    std::string out;
-    out.reserve(24);
     const struct {
         unsigned value;
         std::size_t width;
@@ -41,7 +46,6 @@ std::string iso_utc(double ole_date) {
         append_padded(out, part.value, part.width);
         out += part.after;
     }
-    return out;
 }
 
 }  // namespace tarvo::tools

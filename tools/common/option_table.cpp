@@ -108,21 +108,38 @@ Option Option::number(std::string_view name, std::optional<double>& into, double
     return number_into(name, low, high, [&into](double v) { into = v; });
 }
 
+bool Option::read_position(std::string_view text, LatLon& value) {
+    const std::size_t comma = text.find(',');
+    LatLon at;
+    // Blanks may follow the comma, as "55.75, 37.62" in quotes.
+    if (comma == std::string_view::npos || !read_number(text.substr(0, comma), at.latitude) ||
+        !read_number(text.substr(comma + 1), at.longitude) || std::fabs(at.latitude) > 90 ||
+        std::fabs(at.longitude) > 180) {
+        return false;
+    }
+    value = at;
+    return true;
+}
+
+namespace {
+constexpr std::string_view k_position_wants =
+    "LAT,LON in degrees, latitude -90 to 90, longitude -180 to 180";
+}
+
 Option Option::position(std::string_view name, LatLon& into) {
-    return Option(name, "LAT,LON in degrees, latitude -90 to 90, longitude -180 to 180",
-                  [&into](std::string_view value) {
-                      const std::size_t comma = value.find(',');
-                      LatLon at;
-                      // Blanks may follow the comma, as "55.75, 37.62" in quotes.
-                      if (comma == std::string_view::npos ||
-                          !read_number(value.substr(0, comma), at.latitude) ||
-                          !read_number(value.substr(comma + 1), at.longitude) ||
-                          std::fabs(at.latitude) > 90 || std::fabs(at.longitude) > 180) {
-                          return false;
-                      }
-                      into = at;
-                      return true;
-                  });
+    return Option(name, std::string(k_position_wants),
+                  [&into](std::string_view value) { return read_position(value, into); });
+}
+
+Option Option::position(std::string_view name, std::optional<LatLon>& into) {
+    return Option(name, std::string(k_position_wants), [&into](std::string_view value) {
+        LatLon at;
+        if (!read_position(value, at)) {
+            return false;
+        }
+        into = at;
+        return true;
+    });
 }
 
 Option Option::custom(std::string_view name, std::string_view wants, Reader read) {

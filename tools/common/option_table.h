@@ -67,6 +67,7 @@ class Option {
                          double high);
     // "LAT,LON" in degrees, latitude within ±90, longitude within ±180.
     static Option position(std::string_view name, LatLon& into);
+    static Option position(std::string_view name, std::optional<LatLon>& into);
     // A value that `read` takes; `wants` says what that is.
     static Option custom(std::string_view name, std::string_view wants, Reader read);
 
@@ -86,6 +87,8 @@ class Option {
     // after the number.
     static bool read_whole(std::string_view text, long long& value);
     static bool read_number(std::string_view text, double& value);
+    // "LAT,LON" as the position options take it.
+    static bool read_position(std::string_view text, LatLon& value);
     // "a whole number from 1 to 10", numbers in their shortest form.
     static std::string range_text(std::string_view noun, long long low, long long high);
     static std::string range_text(std::string_view noun, double low, double high);

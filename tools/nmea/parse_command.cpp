@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,8 @@ class JsonTarget final : public gps::NmeaTarget {
         tools::JsonWriter& line = begin_line("fix");
         line.field("startTick", fix.startTick).field("flags", fix.flags);
         if (fix.has(Time)) {
-            line.field("time", tools::iso_utc(fix.time))
-                .field("oleTime", tools::Fixed{fix.time, 10});
+            tools::iso_utc(fix.time, time_);
+            line.field("time", time_).field("oleTime", tools::Fixed{fix.time, 10});
         }
         if (fix.has(Position)) {
             line.field("latitude", tools::Significant{fix.latitude, 9})
@@ -86,8 +87,7 @@ class JsonTarget final : public gps::NmeaTarget {
             line.field("satellitesUsed", fix.satellitesUsed);
         }
         if (fix.has(FixType)) {
-            line.field("fixType", fix.fixType)
-                .field("fixTypeName", platform::to_utf8(fixTypeName(fix.fixType)));
+            line.field("fixType", fix.fixType).field("fixTypeName", fix_type_name(fix.fixType));
         }
         if (fix.has(DgpsStation)) {
             line.field("dgpsStation", fix.dgpsStation);
@@ -137,13 +137,23 @@ class JsonTarget final : public gps::NmeaTarget {
         end_line();
     }
 
-    // An object of the given type, ended and written by end_line().
+    // An object of the given type, ended by end_line().
     tools::JsonWriter& begin_line(const char* type) {
         return json_.begin_object().field("type", type);
     }
+    // Lines gather until a block of them is written at once: a write per
+    // line would cost as much as formatting it.
     void end_line() {
         json_.end_object().end_line();
+        if (json_.text().size() >= k_write_block) {
+            flush();
+        }
+    }
+    // Writes the lines gathered so far (at the end, and whenever a live
+    // source has nothing more for now).
+    void flush() {
         std::fwrite(json_.text().data(), 1, json_.text().size(), out_);
+        std::fflush(out_);
         json_.clear();
     }
 
@@ -155,8 +165,22 @@ class JsonTarget final : public gps::NmeaTarget {
     std::optional<long long> limit;
 
   private:
+    static constexpr std::size_t k_write_block = std::size_t{32} << 10;
+
+    // The name of a fix type in UTF-8, converted once per type.
+    const std::string& fix_type_name(std::int32_t type) {
+        const auto known = fix_type_names_.find(type);
+        if (known != fix_type_names_.end()) {
+            return known->second;
+        }
+        return fix_type_names_.emplace(type, platform::to_utf8(gps::fixTypeName(type)))
+            .first->second;
+    }
+
+    std::string time_;  // the time stamp of the fix being written
+    std::map<std::int32_t, std::string> fix_type_names_;
     std::FILE* out_;
-    // One line at a time, its room kept from line to line.
+    // The lines not written yet, their room kept from block to block.
     tools::JsonWriter json_;
     std::vector<gps::SatelliteInfo> satellites_;
     std::size_t fill_ = 0;
@@ -170,6 +194,7 @@ void print_summary(JsonTarget& target, std::size_t bytes, long long failures) {
         .field("checksumErrors", target.checksum_errors)
         .field("failures", failures);
     target.end_line();
+    target.flush();
 }
 
 // Live from gpsd, against the real clock: fixes as the receiver sends them,
@@ -205,11 +230,39 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
             parser->reset();
         }
         if (got == 0) {
+            target.flush();
             platform::sleep_ms(20);
         }
     }
     print_summary(target, bytes, failures);
     return 0;
+}
+
+// The lines `next` gives, a line at a time, as a reader that polls every few
+// milliseconds gets the data; after a failure the reader starts over with a
+// new handler.
+template <class NextLine>
+void parse_lines(NextLine&& next, const ParseOptions& options, std::FILE* out) {
+    virtual_micros = 0;
+    JsonTarget target(out);
+    target.limit = options.fixes;
+    const std::atomic<bool> talkers{options.all_talkers};
+    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
+    parser->reset();
+    long long failures = 0;
+    std::size_t bytes = 0;
+    std::string_view line;
+    while (!target.done() && next(line)) {
+        advance_clock(line.size());
+        bytes += line.size();
+        const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
+        if (parser->feed(data, line.size()) == gps::FeedResult::failure) {
+            ++failures;
+            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
+            parser->reset();
+        }
+    }
+    print_summary(target, bytes, failures);
 }
 
 }  // namespace
@@ -223,41 +276,36 @@ int run_parse(const std::string& source, const ParseOptions& options) {
         }
         return run_parse_gpsd(*address, options);
     }
-    std::string content;
+    return parse_log_file(source, options, stdout);
+}
+
+int parse_log_file(const std::string& path, const ParseOptions& options, std::FILE* out) {
+    ReceiverLogReader reader;
     std::string error;
-    if (!read_whole_file(source, content, error)) {
+    if (!reader.open(path, error)) {
         std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
         return 1;
     }
-    parse_log(content, options, stdout);
+    parse_lines([&reader](std::string_view& line) { return reader.next(line); }, options, out);
+    if (!reader.error().empty()) {
+        std::fprintf(stderr, "tarvo-nmea: %s\n", reader.error().c_str());
+        return 1;
+    }
     return 0;
 }
 
 void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out) {
-    virtual_micros = 0;
-    JsonTarget target(out);
-    target.limit = options.fixes;
-    const std::atomic<bool> talkers{options.all_talkers};
-    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-    parser->reset();
-    long long failures = 0;
-    std::size_t bytes = 0;
-    // A line at a time, as a reader that polls every few milliseconds gets
-    // the data; after a failure the reader starts over with a new handler.
-    for (const std::string_view line : receiver_lines(content)) {
-        if (target.done()) {
-            break;
-        }
-        advance_clock(line.size());
-        bytes += line.size();
-        const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
-        if (parser->feed(data, line.size()) == gps::FeedResult::failure) {
-            ++failures;
-            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-            parser->reset();
-        }
-    }
-    print_summary(target, bytes, failures);
+    const std::vector<std::string_view> lines = receiver_lines(content);
+    std::size_t next = 0;
+    parse_lines(
+        [&](std::string_view& line) {
+            if (next == lines.size()) {
+                return false;
+            }
+            line = lines[next++];
+            return true;
+        },
+        options, out);
 }
 
 }  // namespace tarvo::nmea_tool

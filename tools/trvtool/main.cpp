@@ -1,19 +1,27 @@
-// trvtool: inspects map files. "info" prints the header, levels and counts as
-// JSON; "dump" prints one JSON line per object; "route" prints the road route
-// between two positions.
+// trvtool: inspects map files. "info" prints the header and the levels as
+// JSON without decoding any object; "stats" counts the objects of every
+// level; "dump" prints one JSON line per object; "route" prints road routes;
+// "render" runs trvtool-render.
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/json_writer.h"
 #include "common/option_table.h"
@@ -25,7 +33,7 @@
 #include "map/trv_map.h"
 #include "nav/geodesy.h"
 #include "platform/text.h"
-#include "trvtool/render_command.h"
+#include "trvtool/route_pairs.h"
 
 namespace {
 
@@ -34,8 +42,10 @@ using map::ObjectKind;
 
 constexpr const char* k_usage =
     "usage: trvtool info MAP\n"
+    "       trvtool stats MAP\n"
     "       trvtool dump MAP [--level N]\n"
     "       trvtool route MAP --from LAT,LON --to LAT,LON\n"
+    "       trvtool route MAP --pairs FILE\n"
     "       trvtool render MAP --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
     "                      [--angle DEG] [--detail D] [--repeat N] -o OUT.png\n";
 
@@ -122,6 +132,8 @@ int info(map::TrvMap& trv) {
         .field("restrictions", trv.restriction_count())
         .key("levels")
         .begin_array();
+    // The subdivision records only: no object is decoded, so a map of any
+    // size answers at once (the object counts are stats').
     bool damaged = false;
     for (std::size_t l = 0; l < trv.level_count(); ++l) {
         const auto level = trv.level(l);
@@ -129,7 +141,36 @@ int info(map::TrvMap& trv) {
             damaged = true;
             break;
         }
-        const Counts c = walk_level(trv, *level, [](const map::MapObject&) {});
+        map::SubdivisionWalk subdivisions(trv, *level);
+        std::size_t count = 0;
+        while (subdivisions.next()) {
+            ++count;
+        }
+        damaged = damaged || subdivisions.damaged();
+        json.begin_object().field("bits", level->bits).field("subdivisions", count).end_object();
+    }
+    json.end_array().field("damaged", damaged).end_object().end_line();
+    print(json);
+    return damaged ? 1 : 0;
+}
+
+// Every object of every level decoded and counted.
+int stats(map::TrvMap& trv) {
+    tools::JsonWriter json;
+    json.begin_object().key("levels").begin_array();
+    bool damaged = false;
+    for (std::size_t l = 0; l < trv.level_count(); ++l) {
+        const auto level = trv.level(l);
+        if (!level) {
+            damaged = true;
+            break;
+        }
+        std::size_t vertices = 0;
+        std::size_t roads = 0;
+        const Counts c = walk_level(trv, *level, [&](const map::MapObject& o) {
+            vertices += o.vertices.size();
+            roads += o.road ? 1 : 0;
+        });
         damaged = damaged || c.damaged;
         json.begin_object()
             .field("bits", level->bits)
@@ -137,10 +178,15 @@ int info(map::TrvMap& trv) {
             .field("points", c.objects[0])
             .field("polylines", c.objects[1])
             .field("polygons", c.objects[2])
+            .field("roads", roads)
+            .field("vertices", vertices)
             .end_object();
     }
     json.end_array().field("damaged", damaged).end_object().end_line();
     print(json);
+    if (damaged) {
+        std::fputs("trvtool: the map file is damaged\n", stderr);
+    }
     return damaged ? 1 : 0;
 }
 
@@ -199,14 +245,16 @@ int dump(map::TrvMap& trv, long only_level) {
     return damaged ? 1 : 0;
 }
 
-int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
+// One route as a JSON line: found or not, its points, its length in metres
+// and the time it took (the first route of a map includes reading its road
+// network).
+bool route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to, tools::JsonWriter& json) {
     std::vector<map::MapPoint> points;
     const auto started = std::chrono::steady_clock::now();
     const bool ok = trv.find_route(from, to, points);
     const std::chrono::duration<double, std::milli> took =
         std::chrono::steady_clock::now() - started;
     double metres = 0;
-    tools::JsonWriter json;
     json.begin_object().field("ok", ok).key("points").begin_array();
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) {
@@ -223,7 +271,8 @@ int route(map::TrvMap& trv, map::MapPoint from, map::MapPoint to) {
         .end_object()
         .end_line();
     print(json);
-    return ok ? 0 : 1;
+    json.clear();
+    return ok;
 }
 
 map::MapPoint map_point(tools::LatLon at) {
@@ -254,6 +303,15 @@ int info_command(Args args) {
     return with_map(path, [](map::TrvMap& trv) { return info(trv); });
 }
 
+int stats_command(Args args) {
+    std::string path;
+    const tools::Argument arguments[] = {{"MAP", path}};
+    if (!tools::CommandLine{"trvtool", k_usage, {}, arguments}.read(args)) {
+        return tools::k_bad_usage;
+    }
+    return with_map(path, [](map::TrvMap& trv) { return stats(trv); });
+}
+
 int dump_command(Args args) {
     std::string path;
     long level = -1;  // every level
@@ -266,33 +324,94 @@ int dump_command(Args args) {
     return with_map(path, [level](map::TrvMap& trv) { return dump(trv, level); });
 }
 
+// The trips of a pairs file; nothing is routed unless every line reads.
+bool read_trips_file(const std::string& path, std::vector<trvtool::Trip>& trips) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "trvtool: cannot read %s\n", path.c_str());
+        return false;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    trvtool::TripList list = trvtool::read_trips(text);
+    if (list.bad_line != 0) {
+        std::fprintf(stderr, "trvtool: %s line %zu: wants LAT,LON LAT,LON\n", path.c_str(),
+                     list.bad_line);
+        return false;
+    }
+    trips = std::move(list.trips);
+    return true;
+}
+
 int route_command(Args args) {
     std::string path;
-    tools::LatLon from;
-    tools::LatLon to;
+    std::optional<tools::LatLon> from;
+    std::optional<tools::LatLon> to;
+    std::optional<std::string> pairs;
     const tools::Option options[] = {
-        tools::Option::position("--from", from).required(),
-        tools::Option::position("--to", to).required(),
+        tools::Option::position("--from", from),
+        tools::Option::position("--to", to),
+        tools::Option::text("--pairs", pairs),
     };
     const tools::Argument arguments[] = {{"MAP", path}};
     if (!tools::CommandLine{"trvtool", k_usage, options, arguments}.read(args)) {
         return tools::k_bad_usage;
     }
-    return with_map(path,
-                    [&](map::TrvMap& trv) { return route(trv, map_point(from), map_point(to)); });
+    if (pairs.has_value() == (from.has_value() || to.has_value()) ||
+        from.has_value() != to.has_value()) {
+        std::fputs("trvtool: route wants --from and --to, or --pairs\n", stderr);
+        std::fputs(k_usage, stderr);
+        return tools::k_bad_usage;
+    }
+    std::vector<trvtool::Trip> trips;
+    if (pairs) {
+        if (!read_trips_file(*pairs, trips)) {
+            return 1;
+        }
+    } else {
+        trips.push_back(trvtool::Trip{*from, *to});
+    }
+    return with_map(path, [&](map::TrvMap& trv) {
+        tools::JsonWriter json;
+        bool all = true;
+        for (const trvtool::Trip& trip : trips) {
+            all = route(trv, map_point(trip.from), map_point(trip.to), json) && all;
+        }
+        // A pairs file says per line which routes were found.
+        return all || pairs ? 0 : 1;
+    });
 }
 
 constexpr tools::Subcommand k_commands[] = {
     {"info", info_command},
+    {"stats", stats_command},
     {"dump", dump_command},
     {"route", route_command},
 };
+
+// Drawing needs Qt, which the other commands do without: "render" becomes
+// the drawing program installed beside this one, with the same arguments.
+int run_render(int argc, char** argv) {
+    std::string folder;
+    char own[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", own, sizeof own - 1);
+    if (n > 0) {
+        folder.assign(own, static_cast<std::size_t>(n));
+        folder.erase(folder.find_last_of('/') + 1);
+    }
+    std::string program = folder + "trvtool-render";
+    std::vector<char*> args(argv, argv + argc);
+    args[0] = program.data();
+    args.push_back(nullptr);
+    ::execv(program.c_str(), args.data());
+    std::fprintf(stderr, "trvtool: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "render") {
-        return tarvo::trvtool::render_command(argc, argv);  // it starts Qt with argv
+        return run_render(argc, argv);
     }
     const std::vector<std::string_view> args = tools::arguments_from(argc, argv, 1);
     return tools::run_subcommand(args, k_commands, k_usage);

@@ -36,6 +36,23 @@ void NearestRoadTracker::offer(const RoadMetric& metric, std::span<const MapPoin
     waiting_ = true;
 }
 
+void NearestRoadTracker::take(const SegmentDistance& distance, std::uint32_t subdivision,
+                              std::uint32_t road, std::uint16_t a, MapPoint segment_a,
+                              MapPoint segment_b, bool one_way, const RoadSide& previous,
+                              const RoadSide& next) {
+    best_squared_ = distance.squared;
+    nearest_ = distance.nearest;
+    subdivision_ = subdivision;
+    road_ = road;
+    segment_end_ = a;
+    segment_a_ = segment_a;
+    segment_b_ = segment_b;
+    one_way_ = one_way;
+    previous_ = previous;
+    next_ = next;
+    waiting_ = false;
+}
+
 bool NearestRoadTracker::finish(const RoadMetric& metric) {
     if (!found()) {
         return false;

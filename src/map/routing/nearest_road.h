@@ -55,6 +55,12 @@ class NearestRoadTracker {
                std::span<const std::uint64_t> along, std::size_t a, std::uint32_t subdivision,
                std::uint32_t road, bool one_way, const RoadSide& previous);
 
+    // Takes a segment found by other means (the grid of a kept network) as
+    // the best one, with the road nodes on either side of it.
+    void take(const SegmentDistance& distance, std::uint32_t subdivision, std::uint32_t road,
+              std::uint16_t a, MapPoint segment_a, MapPoint segment_b, bool one_way,
+              const RoadSide& previous, const RoadSide& next);
+
     // After the walk: fills in a missing side and adds the distances from
     // the nearest point to the segment's ends. False when no road was found.
     bool finish(const RoadMetric& metric);

@@ -1,9 +1,11 @@
 #pragma once
 
-// One routing call over the road network of a map of the own format. The
-// graph is built from the finest level for every call and freed with the
-// search; nothing is cached between calls. The three steps are separate so
-// that their cost can be measured on their own.
+// One routing call that builds its whole graph from the finest level and
+// frees it with the search. The map routes over its kept network instead
+// (RoadNetwork, NetworkSearch); this one is the plain form every kept route
+// is checked against in the tests, and the cost of a call without a kept
+// network in the benchmarks. The three steps are separate so that their
+// cost can be measured on their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,21 +19,13 @@
 #include "map/routing/nearest_road.h"
 #include "map/routing/road_geometry.h"
 #include "map/routing/road_graph.h"
+#include "map/routing/route_status.h"
 
 namespace tarvo::map {
 class TrvMap;
 }
 
 namespace tarvo::map::routing {
-
-enum class RouteStatus {
-    found,
-    no_network,     // the map carries no road network
-    no_road,        // no road segment near the start or the goal
-    unreachable,    // the goal cannot be reached from the start
-    out_of_memory,  // the graph does not fit
-    damaged,        // a road object could not be decoded again
-};
 
 class RouteSearch {
   public:

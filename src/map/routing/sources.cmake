@@ -4,6 +4,8 @@ target_sources(tarvo_map PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/edge_heap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/find_route.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nearest_road.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/network_search.cpp
     ${CMAKE_CURRENT_LIST_DIR}/out_of_memory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/road_geometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/road_network.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_search.cpp)

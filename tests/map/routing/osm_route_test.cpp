@@ -16,6 +16,7 @@
 #include "map/routing/osm_roads.h"
 #include "map/routing/road_geometry.h"
 #include "map/routing/road_map_builder.h"
+#include "map/routing/same_routes.h"
 #include "map/trv_map.h"
 #include "trvc/map_compiler.h"
 #include "trvc/osm_reader.h"
@@ -382,10 +383,43 @@ TEST_P(OsmRoutes, RoutesFollowTheRoadsTheirRulesAndAreShortest) {
                 k_pairs, checked_turns);
 }
 
+class OsmKeptRoutes : public ::testing::TestWithParam<Extract> {};
+
+TEST_P(OsmKeptRoutes, KeptNetworkRoutesAsAGraphBuiltForEachCall) {
+    const Extract extract = GetParam();
+    trvc::SourceData data;
+    std::string error;
+    ASSERT_TRUE(trvc::read_osm(extract.path, data, error, {})) << error;
+    const trvc::CompileResult compiled = trvc::compile_map(data, trvc::CompileOptions{}, {});
+    ASSERT_TRUE(compiled.ok) << compiled.error;
+    const MapFilePtr map = testing::open_bytes(compiled.bytes);
+    const MapRect bounds = map->get_bounds();
+    // Anywhere over the map, on roads or off them.
+    std::mt19937 random(7);
+    const auto anywhere = [&]() {
+        return MapPoint{
+            std::uniform_int_distribution<std::int32_t>(bounds.west, bounds.east)(random),
+            std::uniform_int_distribution<std::int32_t>(bounds.south, bounds.north)(random)};
+    };
+    std::vector<std::pair<MapPoint, MapPoint>> pairs;
+    for (int n = 0; n < 150; ++n) {
+        pairs.emplace_back(anywhere(), anywhere());
+    }
+    const std::size_t found = testing::expect_same_routes(dynamic_cast<TrvMap&>(*map), pairs);
+    EXPECT_GT(found, pairs.size() / 2) << extract.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Extracts, OsmRoutes,
     ::testing::Values(Extract{"ostankino", TARVO_TEST_DATA "/osm/moscow-ostankino-2013.osm.pbf"},
                       Extract{"monaco", TARVO_TEST_DATA "/routing/monaco-2020.osm.pbf"}),
+    [](const ::testing::TestParamInfo<Extract>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Extracts, OsmKeptRoutes,
+    ::testing::Values(Extract{"ostankino", TARVO_TEST_DATA "/osm/moscow-ostankino-2013.osm.pbf"},
+                      Extract{"monaco", TARVO_TEST_DATA "/routing/monaco-2020.osm.pbf"},
+                      Extract{"andorra", TARVO_TEST_DATA "/osm/andorra-2020.osm.pbf"}),
     [](const ::testing::TestParamInfo<Extract>& info) { return std::string(info.param.name); });
 
 TEST(OsmRoundabout, TheTrunkRoundaboutOfTheCg2aIsDrivenItsOwnWay) {

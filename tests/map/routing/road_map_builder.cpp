@@ -25,6 +25,10 @@ RoadMapBuilder::RoadMapBuilder(std::uint32_t node_count) : writer_(writer::MapIn
 }
 
 writer::ObjectRef RoadMapBuilder::road(std::initializer_list<RoadVertex> vertices, bool one_way) {
+    return road(std::vector<RoadVertex>(vertices), one_way);
+}
+
+writer::ObjectRef RoadMapBuilder::road(const std::vector<RoadVertex>& vertices, bool one_way) {
     std::vector<writer::MapPoint> points;
     writer::RoadData data;
     data.attributes = one_way ? writer::k_one_way : 0;

@@ -33,6 +33,7 @@ class RoadMapBuilder {
     explicit RoadMapBuilder(std::uint32_t node_count);
 
     writer::ObjectRef road(std::initializer_list<RoadVertex> vertices, bool one_way = false);
+    writer::ObjectRef road(const std::vector<RoadVertex>& vertices, bool one_way = false);
     // A polyline that is no road.
     void line(std::initializer_list<std::pair<double, double>> vertices);
     void restrict(std::uint32_t from, std::uint32_t via, std::uint32_t to,

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "map/map_units.h"
 #include "map/routing/road_map_builder.h"
@@ -87,11 +88,58 @@ TEST_F(TrvtoolRoute, BadArgumentsAreRefused) {
         {"route " + path_ + " --from 0,0", 2},
         {"route " + path_ + " --from '0;0' --to 1,1", 2},
         {"route " + path_ + " --from 91,0 --to 1,1", 2},
+        {"route " + path_ + " --from 0,0 --to 1,1 --pairs " + path_, 2},
+        {"route " + path_ + " --pairs " + path_ + ".none", 1},
     };
     for (const Case& c : cases) {
         int status = 0;
         const std::string out = run(k_trvtool + " " + c.arguments + " 2>&1", status);
         EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.arguments << ": " << out;
+    }
+}
+
+std::string write_pairs(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    return path;
+}
+
+TEST_F(TrvtoolRoute, PairsFileGivesOneLinePerRouteInOneRun) {
+    // A comment, a blank line, a route, the way back and the first again.
+    const std::string pairs = write_pairs(
+        path_ + ".pairs", "# from to\n\n" + degrees(at(0, 0)) + " " + degrees(at(10, 10)) + "\n" +
+                              degrees(at(10, 10)) + "  " + degrees(at(1, 0)) + "\n" +
+                              degrees(at(0, 0)) + " " + degrees(at(10, 10)) + "\n");
+    int status = 0;
+    const std::string out = run(k_trvtool + " route " + path_ + " --pairs " + pairs, status);
+    std::remove(pairs.c_str());
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(out.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 3u) << out;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind("{\"ok\":true,\"points\":[[", 0), 0u) << line;
+    }
+    // The same trip twice gives the same route.
+    const auto points = [](const std::string& line) { return line.substr(0, line.find("]]")); };
+    EXPECT_EQ(points(lines[2]), points(lines[0]));
+}
+
+TEST_F(TrvtoolRoute, BadPairsLineIsNamedAndNothingIsRouted) {
+    for (const std::string& bad : {std::string("0,0\n"), std::string("0,0 1,1 2,2\n"),
+                                   std::string("0,0 91,1\n"), std::string("0;0 1,1\n")}) {
+        const std::string pairs =
+            write_pairs(path_ + ".pairs", "0,0 0.01,0.01\n" + bad + "0,0 0.02,0.02\n");
+        int status = 0;
+        const std::string out =
+            run(k_trvtool + " route " + path_ + " --pairs " + pairs + " 2>&1", status);
+        std::remove(pairs.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << bad << out;
+        EXPECT_NE(out.find("line 2: wants LAT,LON LAT,LON"), std::string::npos) << bad << out;
+        EXPECT_EQ(out.find("\"ok\""), std::string::npos) << bad << out;
     }
 }
 

@@ -1,0 +1,11 @@
+# Fails when one of the programs in PROGRAMS (a ;-list) loads a Qt library.
+foreach(program IN LISTS PROGRAMS)
+    execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE libraries RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "ldd cannot read ${program}")
+    endif()
+    string(REGEX MATCHALL "libQt[^ ]*" qt "${libraries}")
+    if(qt)
+        message(FATAL_ERROR "${program} loads ${qt}")
+    endif()
+endforeach()
