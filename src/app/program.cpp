@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/crash_warning.h"
@@ -41,6 +42,7 @@
 #include "ui/messages/message_handler.h"
 #include "ui/messages/program_caption.h"
 #include "ui/navigation_title.h"
+#include "ui/qt_translations.h"
 #include "ui/wait_cursor.h"
 
 namespace tarvo::app {
@@ -65,6 +67,7 @@ void measure_screen(const DeviceScreen& screen) {
     ui::ScreenMetrics& metrics = ui::screen_metrics();
     metrics = {screen.width, screen.height, screen.scale(), screen.scale()};
     ui::set_dialog_screen(metrics);
+    ui::scale_popups(metrics);
 }
 
 // The warning when the last run did not end in order; "SafeExit" then stays
@@ -103,6 +106,19 @@ void open_start_map(const CommandLine& line) {
     }
 }
 
+// A headless run on a machine without a display: Qt would abort looking for
+// one, so the offscreen platform stands in unless the user named another.
+void choose_headless_platform() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != 0;
+    };
+    if (set("TARVO_SCREENSHOT") && !set("QT_QPA_PLATFORM") && !set("DISPLAY") &&
+        !set("WAYLAND_DISPLAY")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
 // Every message the window thread dispatches runs inside the window guard:
 // a fault there is reported, "SafeExit" stays false and the process ends
 // with 3.
@@ -128,6 +144,8 @@ struct Program::Ground {
     Step screen_measured;
     // The resources of the "Language" setting, and the caption in them.
     Step language_selected;
+    // Qt's own texts (Yes, No, Cancel...) in the language of ours.
+    Link qt_translations;
     // Core code's messages become message boxes.
     Installed<platform::MessageHandler> message_handler;
     Link settings_key;
@@ -150,6 +168,7 @@ Program::Ground::Ground(bool unattended)
           platform::select_language(settings::language_setting());
           messages::load_program_caption();
       }),
+      qt_translations([] { ui::install_qt_translations(); }, [] { ui::remove_qt_translations(); }),
       message_handler(platform::set_message_handler, messages::message_box_handler()),
       settings_key([] { settings::open_settings(); }, [] { settings::close_settings(); }),
       previous_run_checked([unattended] { check_previous_run(unattended); }),
@@ -301,6 +320,7 @@ unsigned startup_duration() {
 
 int run_program(int argc, char** argv) {
     const std::uint32_t start = platform::tick_count();
+    choose_headless_platform();
     GuardedApplication application(argc, argv);
     return faults::guard_program(
         [start] {
