@@ -95,15 +95,20 @@ std::u16string gauges_report_file_name(const platform::SystemTime& local) {
                             local.hour, local.minute, local.second);
 }
 
+std::u16string locale_time_of_day(const platform::SystemTime& time) {
+    const QLocale locale;
+    const QTime of_day(time.hour, time.minute, time.second);
+    return locale.toString(of_day, time_format_with_seconds(locale))
+        .left(k_date_time_capacity)
+        .toStdU16String();
+}
+
 std::u16string gauges_report_date_time(const platform::SystemTime& local) {
     const QLocale locale;
     const QDate date(local.year, local.month, local.day);
-    const QTime time(local.hour, local.minute, local.second);
     const QString date_text =
         locale.toString(date, QLocale::ShortFormat).left(k_date_time_capacity);
-    const QString time_text =
-        locale.toString(time, time_format_with_seconds(locale)).left(k_date_time_capacity);
-    return (date_text + QLatin1Char(' ') + time_text).toStdU16String();
+    return (date_text + QLatin1Char(' ')).toStdU16String() + locale_time_of_day(local);
 }
 
 void write_gauges_report(util::BufferedFile& out, std::u16string_view date_time) {
