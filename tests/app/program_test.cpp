@@ -84,6 +84,9 @@ TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
     EXPECT_EQ(safe_exit(), 0u);  // false while it runs
     EXPECT_TRUE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
     EXPECT_TRUE(std::filesystem::exists(home.file("data/fonts/GOTHICB.TTF")));
+    // The single-instance socket lives in the device root: a killed instance
+    // leaves nothing outside it.
+    EXPECT_TRUE(std::filesystem::is_socket(home.file("tarvo.socket")));
 
     auto second = start({"/maps/some.trv"});
     ASSERT_TRUE(second->waitForFinished(10000));
