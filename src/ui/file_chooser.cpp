@@ -60,6 +60,21 @@ void make_stylus_view(QAbstractItemView* view, const DialogScreen& screen) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+// The folders in bold: without an icon theme (a bare X server) the icons
+// that tell them from files may be missing.
+class ChooserModel final : public QFileSystemModel {
+  public:
+    using QFileSystemModel::QFileSystemModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::FontRole && isDir(index)) {
+            QFont bold = QFileSystemModel::data(index, role).value<QFont>();
+            bold.setBold(true);
+            return bold;
+        }
+        return QFileSystemModel::data(index, role);
+    }
+};
+
 }  // namespace
 
 QString first_existing_folder(const QString& path) {
@@ -98,7 +113,7 @@ FileChooser::FileChooser(QWidget* owner, Purpose purpose, const DialogScreen& sc
     title_.done->show();
     connect(title_.done, &QToolButton::clicked, this, [this] { accept(); });
 
-    model_ = new QFileSystemModel(this);
+    model_ = new ChooserModel(this);
     model_->setReadOnly(true);
     body_ = new QWidget(this);
     auto* layout = new QVBoxLayout(body_);
@@ -150,6 +165,7 @@ void FileChooser::build_list() {
     list_ = new QListView(body_);
     list_->setObjectName(QStringLiteral("fileList"));
     list_->setModel(model_);
+    model_->sort(0, Qt::AscendingOrder);
     list_->setUniformItemSizes(true);
     list_->setSpacing(1 * screen_.scale_y);
     make_stylus_view(list_, screen_);
@@ -195,14 +211,34 @@ void FileChooser::build_tree() {
         tree_->hideColumn(column);
     }
     tree_->setHeaderHidden(true);
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+    // Deep folders keep their names on a narrow screen.
+    tree_->setIndentation(12 * screen_.scale_x);
     // A double tap chooses the folder; its arrow opens it.
     tree_->setExpandsOnDoubleClick(false);
     tree_->setRootIndex(model_->index(QStringLiteral("/")));
     make_stylus_view(tree_, screen_);
-    // The folders are read in the background: the start folder comes into
-    // view once its neighbours are there.
-    connect(model_, &QFileSystemModel::directoryLoaded, this,
-            [this] { tree_->scrollTo(tree_->currentIndex()); });
+    // The folders are read and sorted in the background: the start folder
+    // comes into view again as they arrive, until the user takes over.
+    const auto keep_start_in_view = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!user_took_over_) {
+                    tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, keep_start_in_view);
+    connect(model_, &QFileSystemModel::layoutChanged, this, keep_start_in_view);
+    connect(tree_, &QTreeView::pressed, this, [this] { user_took_over_ = true; });
+    connect(tree_, &QTreeView::expanded, this, [this] {
+        if (!going_to_folder_) {
+            user_took_over_ = true;
+        }
+    });
     connect(tree_, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { folder_double_tapped(i); });
     layout->addWidget(tree_, 1);
@@ -266,9 +302,12 @@ void FileChooser::go_to_folder(const QString& folder) {
     if (tree_) {
         const QModelIndex index = model_->index(folder_);
         // The way down to the folder is open, and so is the folder itself.
+        going_to_folder_ = true;
         for (QModelIndex up = index; up.isValid(); up = up.parent()) {
             tree_->expand(up);
         }
+        going_to_folder_ = false;
+        user_took_over_ = false;
         tree_->setCurrentIndex(index);
         tree_->scrollTo(index);
         return;

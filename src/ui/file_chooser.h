@@ -113,6 +113,9 @@ class FileChooser final : public QDialog {
     // A double tap whose first tap went into a folder lands in the new one:
     // it must not choose the file that happens to lie under the stylus there.
     QElapsedTimer entered_folder_;
+    // The folder tree stops following its start folder once the user taps.
+    bool user_took_over_ = false;
+    bool going_to_folder_ = false;
 };
 
 // The start folder of a chooser: the nearest folder that exists on the way up
