@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tarvo::exchange::detect_gdb(bytes)) {
         return 0;
     }
-    tarvo::nav::WaypointStore store(tarvo::platform::from_utf8(g_home + "/Waypoints.bin"));
+    tarvo::nav::WaypointStore store(
+        tarvo::platform::from_utf8(tarvo::fuzz::fuzz_home_path() + "/Waypoints.bin"));
     int count = 0;
     tarvo::exchange::make_gdb_reader(bytes)->read(store, count);
     if (count < 0 ||
