@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -431,6 +432,15 @@ void FileChooser::accept() {
         }
     }
     choose_file(path);
+}
+
+void FileChooser::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat()) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FileChooser::resizeEvent(QResizeEvent* event) {

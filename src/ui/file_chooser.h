@@ -79,6 +79,8 @@ class FileChooser final : public QDialog {
     void accept() override;
 
   protected:
+    // Enter (the device's Action button) is "ok".
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

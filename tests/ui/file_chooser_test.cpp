@@ -180,6 +180,17 @@ TEST_F(FileChooserTest, ATapGoesIntoAFolderAndADoubleTapChoosesAFile) {
     EXPECT_EQ(chooser.chosen_path(), folder() + QStringLiteral("/maps/city.trv"));
 }
 
+TEST_F(FileChooserTest, EnterChoosesTheNamedFile) {
+    FileChooser chooser(nullptr, FileChooser::Purpose::save, {240, 320, 1, 1});
+    chooser.set_default_suffix(QStringLiteral("txt"));
+    chooser.start_at(folder() + QStringLiteral("/report"));
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    QTest::keyClick(chooser.name_edit(), Qt::Key_Return);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.chosen_path(), folder() + QStringLiteral("/report.txt"));
+}
+
 TEST_F(FileChooserTest, UpGoesToTheParentFolder) {
     make_folder(QStringLiteral("a/b"));
     FileChooser chooser(nullptr, FileChooser::Purpose::save, {240, 320, 1, 1});
