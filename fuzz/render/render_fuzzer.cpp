@@ -41,7 +41,9 @@ Setting& setting() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tarvo::fuzz::make_fuzz_home("tarvo-fuzz");
+    const std::string& home = tarvo::fuzz::make_fuzz_home("tarvo-fuzz");
+    // Without a runtime folder Qt makes "runtime-<user>" in /tmp and leaves it.
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 0);
     setting().application = std::make_unique<QGuiApplication>(*argc, *argv);
     ui::create_drawing_objects();
     setting().styles = std::make_unique<map::MapDrawingObjects>(ui::drawing_objects(), 1, 1);
