@@ -80,6 +80,31 @@ TEST_F(MenusTest, PopupsAndMessageBoxesReadAtTheScaleOfTheDialogs) {
     QApplication::setFont(before_box, "QMessageBox");
 }
 
+// Every popup of every menu, on the smallest screen of each scale, fits it.
+TEST_F(MenusTest, EveryPopupFitsTheScreenAtEitherScale) {
+    const QFont before = QApplication::font("QMenu");
+    for (const int scale : {1, 2}) {
+        const DialogScreen screen{240 * scale, 320 * scale, scale, scale};
+        scale_popups(screen);
+        int checked = 0;
+        for (const auto& [id, menu_template] : platform::builtin_resources().menus) {
+            std::unique_ptr<QMenu> menu = build_menu(menu_template);
+            const QList<QMenu*> popups = menu->findChildren<QMenu*>();
+            for (QMenu* popup : popups) {
+                ++checked;
+                popup->ensurePolished();
+                const QSize size = popup->sizeHint();
+                EXPECT_LE(size.width(), screen.width)
+                    << "menu " << id << " " << popup->title().toStdString() << " at " << scale;
+                EXPECT_LE(size.height(), screen.height)
+                    << "menu " << id << " " << popup->title().toStdString() << " at " << scale;
+            }
+        }
+        EXPECT_GT(checked, 5) << "the menus have their popups";
+    }
+    QApplication::setFont(before, "QMenu");
+}
+
 TEST_F(MenusTest, NestedPopupsAndSeparators) {
     std::unique_ptr<QMenu> menu = load_app_menu(101);
     ASSERT_TRUE(menu);
