@@ -44,7 +44,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts with Cyrillic that stand in for the device's faces are loaded by
 # path; Qt's platform plugins (xcb, offscreen) come with libqt6gui6, which
-# dpkg-shlibdeps names.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-urw-base35, fonts-dejavu-core")
+# dpkg-shlibdeps names. Qt's own texts (Yes/No, OK) in the user's language
+# are files that no library links to.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-urw-base35, fonts-dejavu-core, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gpsd")
 include(CPack)

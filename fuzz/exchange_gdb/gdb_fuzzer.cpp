@@ -12,33 +12,16 @@
 #include <string>
 
 #include "exchange/gdb_format.h"
+#include "fuzz_home.h"
 #include "nav/waypoint_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
 #include "settings/settings.h"
 
-namespace {
-
-std::string g_home;
-
-void remove_home() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_home, ec);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "tarvo-gdb-fuzz-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        std::abort();
-    }
-    g_home = folder;
-    std::atexit(remove_home);
-    ::setenv("TARVO_HOME", g_home.c_str(), 1);
-    tarvo::platform::registry::use_database(tarvo::platform::from_utf8(g_home + "/registry.db"));
+    const std::string& home = tarvo::fuzz::make_fuzz_home("tarvo-gdb-fuzz");
+    tarvo::platform::registry::use_database(tarvo::platform::from_utf8(home + "/registry.db"));
     tarvo::settings::open_settings();
     tarvo::platform::set_message_handler(
         [](tarvo::platform::MessageKind, std::u16string_view) { return false; });
@@ -50,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tarvo::exchange::detect_gdb(bytes)) {
         return 0;
     }
-    tarvo::nav::WaypointStore store(tarvo::platform::from_utf8(g_home + "/Waypoints.bin"));
+    tarvo::nav::WaypointStore store(
+        tarvo::platform::from_utf8(tarvo::fuzz::fuzz_home_path() + "/Waypoints.bin"));
     int count = 0;
     tarvo::exchange::make_gdb_reader(bytes)->read(store, count);
     if (count < 0 ||

@@ -12,6 +12,7 @@
 
 #include "exchange/mps_format.h"
 #include "exchange/record_io.h"
+#include "fuzz_home.h"
 #include "nav/waypoint_store.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
@@ -26,12 +27,7 @@ std::u16string g_folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/tarvo-mps-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    ::setenv("TARVO_HOME", folder, 1);
-    g_folder = tarvo::platform::from_utf8(folder);
+    g_folder = tarvo::platform::from_utf8(tarvo::fuzz::make_fuzz_home("tarvo-mps-fuzz"));
     tarvo::platform::registry::use_database(g_folder + u"/registry.db");
     tarvo::platform::set_message_handler(
         [](tarvo::platform::MessageKind, std::u16string_view) { return false; });

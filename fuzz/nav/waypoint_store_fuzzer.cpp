@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_home.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_store.h"
 #include "platform/text.h"
@@ -31,12 +32,7 @@ std::vector<std::uint8_t> encode_all(const std::vector<tarvo::nav::Waypoint>& re
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/tarvo-wpt-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    ::setenv("TARVO_HOME", folder, 1);
-    g_store_path = std::string(folder) + "/Waypoints.bin";
+    g_store_path = tarvo::fuzz::make_fuzz_home("tarvo-wpt-fuzz") + "/Waypoints.bin";
     tarvo::platform::set_message_handler(
         [](tarvo::platform::MessageKind, std::u16string_view) { return false; });
     return 0;

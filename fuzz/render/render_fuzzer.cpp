@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_home.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/open_map.h"
 #include "map/render/label_collector.h"
@@ -40,10 +41,9 @@ Setting& setting() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char home[] = "/tmp/tarvo-fuzz-XXXXXX";
-    if (::mkdtemp(home) != nullptr) {
-        setenv("TARVO_HOME", home, 1);
-    }
+    const std::string& home = tarvo::fuzz::make_fuzz_home("tarvo-fuzz");
+    // Without a runtime folder Qt makes "runtime-<user>" in /tmp and leaves it.
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 0);
     setting().application = std::make_unique<QGuiApplication>(*argc, *argv);
     ui::create_drawing_objects();
     setting().styles = std::make_unique<map::MapDrawingObjects>(ui::drawing_objects(), 1, 1);

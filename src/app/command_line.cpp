@@ -14,7 +14,12 @@ CommandLine CommandLine::parse(std::u16string_view text) {
     }
     if (text.size() >= 2 && text[0] == u'-' && (text[1] == u'D' || text[1] == u'd')) {
         line.kind = Kind::atlas;
-        line.path = text.substr(2);
+        // "-D FOLDER" as two arguments reaches us joined by a space.
+        std::u16string_view folder = text.substr(2);
+        while (!folder.empty() && folder.front() == u' ') {
+            folder.remove_prefix(1);
+        }
+        line.path = folder;
         return line;
     }
     line.kind = Kind::map_file;

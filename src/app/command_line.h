@@ -2,7 +2,8 @@
 
 // What the program was asked to do on its command line: nothing special,
 // restart after a language change ("/Start"), open an atlas folder ("-D"
-// followed by the folder) or open a map file (anything else).
+// followed by the folder, with or without spaces between) or open a map
+// file (anything else).
 
 #include <string>
 #include <string_view>

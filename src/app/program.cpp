@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <atomic>
+#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/crash_warning.h"
@@ -14,9 +16,11 @@
 #include "app/single_instance.h"
 #include "gauges/catalogue/gauge_catalogue.h"
 #include "gauges/catalogue/program_figures.h"
+#include "gauges/catalogue/time_gauge.h"
 #include "gauges/gauge.h"
 #include "gauges/gauge_drawing.h"
 #include "gauges/page/gauges_pane.h"
+#include "gauges/ui/gauges_report.h"
 #include "gps/pages/compass_pane.h"
 #include "gps/pages/satellites_pane.h"
 #include "gps/tray/tray_status_icon.h"
@@ -41,6 +45,7 @@
 #include "ui/messages/message_handler.h"
 #include "ui/messages/program_caption.h"
 #include "ui/navigation_title.h"
+#include "ui/qt_translations.h"
 #include "ui/wait_cursor.h"
 
 namespace tarvo::app {
@@ -48,6 +53,20 @@ namespace tarvo::app {
 namespace {
 
 unsigned g_startup_duration = 0;
+
+// The icon a window fault takes out of the tray before the process ends.
+std::atomic<gps::tray::TrayStatusIcon*> g_fault_icon{nullptr};
+
+void remove_icon_before_fault_exit(faults::FaultExit how) {
+    // Inside a signal handler nothing of Qt is safe; the tray drops the icon
+    // of a process that is gone by itself.
+    if (how != faults::FaultExit::after_exception) {
+        return;
+    }
+    if (gps::tray::TrayStatusIcon* icon = g_fault_icon.load()) {
+        icon->removeStatusIcon();
+    }
+}
 
 // The command line as one text, as the system hands it over: the arguments
 // after the program's name, joined by spaces.
@@ -65,6 +84,7 @@ void measure_screen(const DeviceScreen& screen) {
     ui::ScreenMetrics& metrics = ui::screen_metrics();
     metrics = {screen.width, screen.height, screen.scale(), screen.scale()};
     ui::set_dialog_screen(metrics);
+    ui::scale_popups(metrics);
 }
 
 // The warning when the last run did not end in order; "SafeExit" then stays
@@ -103,6 +123,19 @@ void open_start_map(const CommandLine& line) {
     }
 }
 
+// A headless run on a machine without a display: Qt would abort looking for
+// one, so the offscreen platform stands in unless the user named another.
+void choose_headless_platform() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != 0;
+    };
+    if (set("TARVO_SCREENSHOT") && !set("QT_QPA_PLATFORM") && !set("DISPLAY") &&
+        !set("WAYLAND_DISPLAY")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
 // Every message the window thread dispatches runs inside the window guard:
 // a fault there is reported, "SafeExit" stays false and the process ends
 // with 3.
@@ -128,6 +161,8 @@ struct Program::Ground {
     Step screen_measured;
     // The resources of the "Language" setting, and the caption in them.
     Step language_selected;
+    // Qt's own texts (Yes, No, Cancel...) in the language of ours.
+    Link qt_translations;
     // Core code's messages become message boxes.
     Installed<platform::MessageHandler> message_handler;
     Link settings_key;
@@ -136,6 +171,8 @@ struct Program::Ground {
     // The shared fonts, pens and brushes.
     Link drawing_objects;
     Link gauge_types;
+    // The "time" gauge writes the user's time format.
+    Link time_of_day_format;
     Link gauge_drawing_objects;
     Step shell_files;
     // The window with its menu bar and timers; without a menu bar start-up
@@ -150,12 +187,15 @@ Program::Ground::Ground(bool unattended)
           platform::select_language(settings::language_setting());
           messages::load_program_caption();
       }),
+      qt_translations([] { ui::install_qt_translations(); }, [] { ui::remove_qt_translations(); }),
       message_handler(platform::set_message_handler, messages::message_box_handler()),
       settings_key([] { settings::open_settings(); }, [] { settings::close_settings(); }),
       previous_run_checked([unattended] { check_previous_run(unattended); }),
       font_stand_ins([] { platform::install_font_stand_ins(); }),
       drawing_objects([] { ui::create_drawing_objects(); }, [] { ui::release_drawing_objects(); }),
       gauge_types([] { gauges::register_gauge_types(); }, [] { gauges::unregister_gauge_types(); }),
+      time_of_day_format([] { gauges::set_time_of_day_format(gauges::locale_time_of_day); },
+                         [] { gauges::set_time_of_day_format({}); }),
       gauge_drawing_objects([] { gauges::create_gauge_drawing_objects(); },
                             [] { gauges::delete_gauge_drawing_objects(); }),
       shell_files([] { install_shell_files(); }),
@@ -193,6 +233,8 @@ struct Program::Wiring {
     // A tap on the tray icon brings the window to the front.
     gps::tray::TrayStatusIcon status_icon;
     Link status_icon_shown;
+    // A window fault ends the process at once: the icon leaves the tray first.
+    Link status_icon_fault_exit;
     Link status_icon_fed;
     GaugeFanOut gauge_feed;
     Link gauges_fed;
@@ -247,6 +289,15 @@ Program::Wiring::Wiring(MainWindow& main_window, SingleInstance& instance, const
       status_icon([this] { window.bring_to_front(); }),
       status_icon_shown([this] { status_icon.addStatusIcon(); },
                         [this] { status_icon.removeStatusIcon(); }),
+      status_icon_fault_exit(
+          [this] {
+              g_fault_icon.store(&status_icon);
+              faults::set_fault_exit_hook(remove_icon_before_fault_exit);
+          },
+          [] {
+              faults::set_fault_exit_hook(nullptr);
+              g_fault_icon.store(nullptr);
+          }),
       status_icon_fed(status_icon_link(status_icon)),
       gauge_feed(),
       gauges_fed(gauge_feed_link(gauge_feed)),
@@ -261,9 +312,14 @@ Program::Wiring::Wiring(MainWindow& main_window, SingleInstance& instance, const
       route_overlay(map_overlay()),
       first_image([this, start_tick, &headless] {
           window.update_menu_state();
-          map::render_map_image();
+          // Start-up ends here; the first map image is the map's own time
+          // ("maprenderingtime").
           g_startup_duration = platform::tick_count() - start_tick;
           gauges::set_startup_duration(g_startup_duration);
+          {
+              const ui::WaitCursor wait;
+              map::render_map_image();
+          }
           if (headless) {
               schedule_screenshot(window, *headless);
           }
@@ -301,6 +357,7 @@ unsigned startup_duration() {
 
 int run_program(int argc, char** argv) {
     const std::uint32_t start = platform::tick_count();
+    choose_headless_platform();
     GuardedApplication application(argc, argv);
     return faults::guard_program(
         [start] {

@@ -4,8 +4,10 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +15,9 @@
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/paths.h"
+#include "platform/resources/strings.h"
 #include "platform/text.h"
+#include "platform/user_messages.h"
 #include "settings/language_setting.h"
 #include "util/file_helpers.h"
 
@@ -25,6 +29,8 @@ using platform::from_utf8;
 using platform::native_path;
 using platform::path_join;
 using platform::to_utf8;
+
+constexpr std::uint32_t k_text_no_help_viewer = 2278;
 
 std::u16string xdg_data_home() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -51,6 +57,13 @@ std::u16string launcher_target(const std::u16string& path) {
         }
     }
     return {};
+}
+
+// The folder and every folder above it that is missing: on a fresh account
+// even "~/.local" may not exist yet. A failure shows when the file is written.
+void create_folder_path(std::u16string_view folder) {
+    std::error_code error;
+    std::filesystem::create_directories(native_path(folder), error);
 }
 
 bool write_whole_file(const std::u16string& path, const std::string& bytes) {
@@ -82,8 +95,7 @@ void install_launcher(const std::u16string& quoted_program) {
         }
         platform::remove_file(path);
     }
-    platform::create_folder(xdg_data_home());
-    platform::create_folder(platform::path_folder(path));
+    create_folder_path(platform::path_folder(path));
     std::ostringstream text;
     text << "[Desktop Entry]\n"
          << "Type=Application\n"
@@ -113,8 +125,7 @@ void install_font_file() {
         }
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        platform::create_folder(xdg_data_home());
-        platform::create_folder(platform::path_folder(path));
+        create_folder_path(platform::path_folder(path));
         write_whole_file(path, bytes.str());
         return;
     }
@@ -130,9 +141,17 @@ bool help_available() {
 }
 
 void show_help() {
-    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(help_page_path()));
+    const std::u16string page = help_page_path();
+    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(page));
     url.setFragment(QStringLiteral("Main_Contents"));
-    QDesktopServices::openUrl(url);
+    // The desktop opens pages through xdg-open; without it (a bare system)
+    // nothing would happen at all, so the user learns where the page is.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
+        !QDesktopServices::openUrl(url)) {
+        platform::show_message(platform::MessageKind::information,
+                               platform::format(platform::load_string(k_text_no_help_viewer),
+                                                std::u16string_view(page)));
+    }
 }
 
 bool start_new_instance() {

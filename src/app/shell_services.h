@@ -25,7 +25,8 @@ std::u16string font_file_path();
 // "tarvo_%04x.htm" in the program's help folder, for the language setting.
 std::u16string help_page_path();
 bool help_available();
-// Opens the help page in the desktop's browser; failures are ignored.
+// Opens the help page in the desktop's browser. Without a way to open it the
+// user is told where the page is.
 void show_help();
 
 // Starts a new instance with "/Start"; the caller then exits in order.

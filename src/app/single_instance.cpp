@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/paths.h"
 #include "platform/device_folders.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tarvo::app {
@@ -19,10 +19,20 @@ namespace {
 
 constexpr char k_raise_request[] = "raise\n";
 
-// Per user and per device root, so a test's instance never meets the
-// user's own.
+// A socket path must fit the system's 108 bytes with its terminating zero.
+constexpr std::size_t k_socket_path_capacity = 107;
+
+// Per device root, so a test's instance never meets the user's own. The
+// socket lives in the device root beside the lock, so a killed instance
+// leaves nothing behind outside it; a root too deep for a socket path gets
+// a name in the temporary folder, per user and root.
 QString server_name() {
     const std::u16string root = platform::device_root();
+    const std::string beside_lock =
+        platform::native_path(platform::path_join(root, u"tarvo.socket"));
+    if (beside_lock.size() <= k_socket_path_capacity) {
+        return QString::fromStdString(beside_lock);
+    }
     const std::size_t hash = std::hash<std::u16string>{}(root);
     return QStringLiteral("tarvo-%1-%2")
         .arg(::getuid())

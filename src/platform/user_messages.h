@@ -4,6 +4,7 @@
 // the handler that shows message boxes; without one (command-line tools,
 // tests) the text goes to standard error and the answer is "no".
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -11,10 +12,8 @@ namespace tarvo::platform {
 
 enum class MessageKind { error, warning, information, question, out_of_memory };
 
-// The system's own words when memory runs out; not one of the program's texts.
-inline constexpr std::u16string_view k_out_of_memory_text =
-    u"There is not enough memory to complete this operation. Close some programs and try "
-    u"again.";
+// The text shown when memory runs out, in the user's language.
+inline constexpr std::uint32_t k_text_out_of_memory = 2277;
 
 // A handler answers true for "yes" / "OK" and false otherwise.
 using MessageHandler = std::function<bool(MessageKind kind, std::u16string_view text)>;
@@ -25,8 +24,6 @@ MessageHandler set_message_handler(MessageHandler handler);
 bool show_message(MessageKind kind, std::u16string_view text);
 
 // The system's out-of-memory message.
-inline void show_out_of_memory() {
-    show_message(MessageKind::out_of_memory, k_out_of_memory_text);
-}
+void show_out_of_memory();
 
 }  // namespace tarvo::platform

@@ -1,5 +1,6 @@
 #include "ui/dialog_screen.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -66,6 +67,18 @@ DialogScreen dialog_screen() {
 
 void set_dialog_screen(const DialogScreen& screen) {
     chosen_screen() = screen;
+}
+
+void scale_popups(const DialogScreen& screen) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    const QFont font = dialog_font({}, screen);
+    // Class fonts reach the menus and boxes made later and the sub-menus,
+    // which are windows of their own and inherit nothing from their parent.
+    for (const char* popup : {"QMenu", "QMessageBox"}) {
+        QApplication::setFont(font, popup);
+    }
 }
 
 QFont dialog_font(const platform::resources::DialogTemplate& dialog, const DialogScreen& screen) {

@@ -18,6 +18,11 @@ using DialogScreen = ScreenMetrics;
 DialogScreen dialog_screen();
 void set_dialog_screen(const DialogScreen& screen);
 
+// Popup menus, context menus and message boxes in the dialogs' font at the
+// screen's scale, so that they read at the size of everything around them.
+// Needs the application object; does nothing without one.
+void scale_popups(const DialogScreen& screen);
+
 // The template's font (its face and size in points) at the screen's scale;
 // the stand-in faces are installed on first use.
 QFont dialog_font(const platform::resources::DialogTemplate& dialog, const DialogScreen& screen);

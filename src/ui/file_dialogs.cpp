@@ -1,9 +1,9 @@
 #include "ui/file_dialogs.h"
 
-#include <QFileInfo>
-
 #include "platform/resources/strings.h"
 #include "settings/settings.h"
+#include "ui/file_chooser.h"
+#include "ui/navigation_title.h"
 
 namespace tarvo::ui {
 namespace {
@@ -21,59 +21,42 @@ QString qt_suffix(const std::optional<std::u16string>& extension) {
     return suffix;
 }
 
-QString first_existing_folder(const QString& path) {
-    QFileInfo info(path);
-    QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        folder = QFileInfo(folder).absolutePath();
-    }
-    return folder;
-}
-
-// Runs the dialog and returns the one-based filter index chosen, 0 on cancel.
+// Runs the chooser and returns the one-based filter index chosen, 0 on cancel.
 std::uint32_t run_file_dialog(QWidget* owner, Purpose purpose, std::u16string_view filter_setting,
                               const FileFilterList& filters, std::u16string& file_name) {
-    QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::ReadOnly, purpose == Purpose::open);
-    dialog.setAcceptMode(purpose == Purpose::open ? QFileDialog::AcceptOpen
-                                                  : QFileDialog::AcceptSave);
-    dialog.setFileMode(purpose == Purpose::open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    FileChooser dialog(
+        owner, purpose == Purpose::open ? FileChooser::Purpose::open : FileChooser::Purpose::save);
     const QStringList name_filters = qt_name_filters(filters);
-    dialog.setNameFilters(name_filters);
+    dialog.set_name_filters(name_filters);
 
     const FileDialogStart start =
         file_dialog_start(filters, settings::get_dword(filter_setting, 0));
     // An index beyond the list starts on the first type, with no extension.
     if (start.filter_index >= 1 && start.filter_index <= name_filters.size()) {
-        dialog.selectNameFilter(name_filters[start.filter_index - 1]);
+        dialog.select_name_filter(static_cast<int>(start.filter_index - 1));
     }
-    dialog.setDefaultSuffix(qt_suffix(start.default_extension));
-    QObject::connect(&dialog, &QFileDialog::filterSelected,
-                     [&dialog, &name_filters, &filters](const QString& chosen) {
-                         const auto index =
-                             static_cast<std::uint32_t>(name_filters.indexOf(chosen) + 1);
-                         if (const auto extension = extension_for_filter(filters, index)) {
-                             dialog.setDefaultSuffix(qt_suffix(*extension));
-                         }
-                     });
-    // Chosen before exec(): a visible dialog whose name field has the focus
-    // ignores a later selection.
+    dialog.set_default_suffix(qt_suffix(start.default_extension));
+    dialog.on_filter_selected([&dialog, &filters](int chosen) {
+        const auto index = static_cast<std::uint32_t>(chosen + 1);
+        if (const auto extension = extension_for_filter(filters, index)) {
+            dialog.set_default_suffix(qt_suffix(*extension));
+        }
+    });
     if (!file_name.empty()) {
-        const QString start_name = QString::fromStdU16String(file_name);
-        dialog.setDirectory(first_existing_folder(start_name));
-        dialog.selectFile(start_name);
+        dialog.start_at(QString::fromStdU16String(file_name));
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const int result = dialog.exec();
+    restore_navigation_title(owner);
+    if (result != QDialog::Accepted || dialog.chosen_path().isEmpty()) {
         return 0;
     }
-    const std::u16string chosen = dialog.selectedFiles().front().toStdU16String();
+    const std::u16string chosen = dialog.chosen_path().toStdU16String();
     // A path that does not fit the caller's buffer would name another file.
     if (chosen.size() >= k_path_capacity) {
         return 0;
     }
     file_name = chosen;
-    const qsizetype filter = name_filters.indexOf(dialog.selectedNameFilter());
+    const int filter = dialog.selected_name_filter();
     return static_cast<std::uint32_t>(filter < 0 ? 1 : filter + 1);
 }
 

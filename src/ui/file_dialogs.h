@@ -1,11 +1,12 @@
 #pragma once
 
-// The open and save dialogs over a file-type list. The chosen type is
+// The open and save dialogs over a file-type list, as file choosers that fit
+// the device screen (ui/file_chooser.h). The chosen type is
 // remembered in a number setting (zero-based); the dialog starts on it, and
 // the default extension follows the type the user picks, so a name typed
 // without an extension gets the one of the chosen type.
 
-#include <QFileDialog>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <string>

@@ -19,6 +19,7 @@ constexpr std::array k_scaled_metrics = {
     QStyle::PM_MenuButtonIndicator,     QStyle::PM_SmallIconSize,
     QStyle::PM_ButtonIconSize,          QStyle::PM_ToolBarIconSize,
     QStyle::PM_TreeViewIndentation,     QStyle::PM_HeaderMargin,
+    QStyle::PM_MessageBoxIconSize,
 };
 
 class ScaledStyle final : public QProxyStyle {

@@ -22,6 +22,9 @@ TEST(CommandLine, Kinds) {
         {u"/Start ", Kind::map_file, u"/Start "},
         {u"-D/maps/Moscow", Kind::atlas, u"/maps/Moscow"},
         {u"-d/maps/Moscow", Kind::atlas, u"/maps/Moscow"},
+        // "-D" and the folder as two arguments, joined by a space.
+        {u"-D /maps/Moscow", Kind::atlas, u"/maps/Moscow"},
+        {u"-d  /maps/Атлас 2", Kind::atlas, u"/maps/Атлас 2"},
         {u"/maps/Москва.trv", Kind::map_file, u"/maps/Москва.trv"},
     };
     for (const Case& c : cases) {

@@ -84,6 +84,9 @@ TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
     EXPECT_EQ(safe_exit(), 0u);  // false while it runs
     EXPECT_TRUE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
     EXPECT_TRUE(std::filesystem::exists(home.file("data/fonts/GOTHICB.TTF")));
+    // The single-instance socket lives in the device root: a killed instance
+    // leaves nothing outside it.
+    EXPECT_TRUE(std::filesystem::is_socket(home.file("tarvo.socket")));
 
     auto second = start({"/maps/some.trv"});
     ASSERT_TRUE(second->waitForFinished(10000));
@@ -132,12 +135,53 @@ TEST_F(Program, AfterAKillTheNextStartWarnsOnce) {
     EXPECT_EQ(quiet.find(warning), std::string::npos) << quiet;
 }
 
+// Nobody named a platform and there is no display: the headless run picks
+// the offscreen one by itself instead of aborting in Qt.
+TEST_F(Program, AHeadlessRunNeedsNoDisplay) {
+    set_dword(u"ScanCOMPorts", 0);
+    QProcessEnvironment env = environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        env.remove(name);
+    }
+    env.insert("TARVO_SCREENSHOT", QString::fromStdString(home.file("shot.png")));
+    env.insert("TARVO_SCREENSHOT_AFTER_MS", "300");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(TARVO_PROGRAM, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(home.file("shot.png")));
+}
+
 TEST_F(Program, StoredPagePastTheEndOpensTheLastPage) {
     set_dword(u"ScanCOMPorts", 0);
     set_dword(u"Page", 7);
     const auto [code, errors] = run_headless();
     EXPECT_EQ(code, 0) << errors;
     EXPECT_EQ(dword(u"Page"), 3u);
+}
+
+// "-D FOLDER", as a user types it: the folder is indexed, opened and
+// remembered as the atlas.
+TEST_F(Program, AtlasFolderOnTheCommandLineOpens) {
+    set_dword(u"ScanCOMPorts", 0);
+    const std::filesystem::path folder = home.path() / "Атлас Москва";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(TARVO_TEST_DATA) / "map/moscow-ostankino.trv",
+                               folder / "ostankino.trv");
+    const QString folder_text = QString::fromStdString(folder.string());
+    for (const QStringList& args :
+         {QStringList{"-D", folder_text}, QStringList{"-d" + folder_text}}) {
+        std::filesystem::remove(folder / "Index.tidx");
+        const auto [code, errors] = run_headless(args);
+        EXPECT_EQ(code, 0) << errors;
+        EXPECT_EQ(errors.find("Не удается"), std::string::npos) << errors;
+        EXPECT_TRUE(std::filesystem::exists(folder / "Index.tidx")) << args.join(' ').toStdString();
+        const auto stored = test::settings_key_of(home).query_string(u"MapFileName");
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(platform::to_utf8(*stored), folder.string());
+        EXPECT_EQ(dword(u"MapIsAtlas"), 1u);
+    }
 }
 
 TEST_F(Program, StartInOtherLettersIsAMapFileName) {

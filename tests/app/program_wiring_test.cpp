@@ -4,6 +4,7 @@
 // the map page's links, the message handler, the gauge types).
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,11 +17,15 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/single_instance.h"
+#include "gauges/catalogue/time_gauge.h"
 #include "gauges/gauge.h"
 #include "gps/gps_state.h"
 #include "gps/port_scanner.h"
+#include "gps/tray/tray_status_icon.h"
 #include "map/page/map_page.h"
 #include "platform/clock.h"
+#include "platform/faults/fault_guard.h"
+#include "platform/text.h"
 #include "platform/user_messages.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
@@ -141,6 +146,42 @@ TEST_F(ProgramWiring, TheEndOfARunUnwiresWhatStartUpWired) {
     EXPECT_TRUE(Wired::now().none()) << Wired::now();
     EXPECT_TRUE(core_messages_reach_the_test());
     EXPECT_TRUE(instance_released());
+}
+
+// The "time" gauge writes the user's time format while the program runs, and
+// the plain one again after it.
+TEST_F(ProgramWiring, TheTimeGaugeFollowsTheUsersTimeFormat) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // 2026-03-05 14:05:09 UTC.
+    const double utc = platform::system_time_to_variant({2026, 3, 4, 5, 14, 5, 9, 0}).value();
+    std::unique_ptr<Program> program = start();
+    ASSERT_TRUE(program->started());
+    const std::u16string running = gauges::local_time_of_day(utc, {});
+    program.reset();
+    const std::u16string after = gauges::local_time_of_day(utc, {});
+    QLocale::setDefault(QLocale::system());
+    // The space before "PM" differs between versions of the locale data.
+    EXPECT_TRUE(running.starts_with(u"2:05:09") && running.ends_with(u"PM"))
+        << platform::to_utf8(running);
+    EXPECT_EQ(after, u"14:05:09");
+}
+
+// A fault in the window procedure ends the process at once; the hook the
+// guard runs first takes the receiver's icon out of the tray.
+TEST_F(ProgramWiring, AWindowFaultTakesTheTrayIconWithIt) {
+    std::unique_ptr<Program> program = start();
+    ASSERT_TRUE(program->started());
+    const faults::FaultExitHook hook = faults::fault_exit_hook();
+    ASSERT_NE(hook, nullptr);
+    auto* icon = dynamic_cast<gps::tray::TrayStatusIcon*>(gps::gps_state().status_icon());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->is_added());
+    hook(faults::FaultExit::after_signal);  // nothing of Qt inside a signal handler
+    EXPECT_TRUE(icon->is_added());
+    hook(faults::FaultExit::after_exception);
+    EXPECT_FALSE(icon->is_added());
+    program.reset();
+    EXPECT_EQ(faults::fault_exit_hook(), nullptr);
 }
 
 TEST_F(ProgramWiring, AFaultHalfWayThroughStartUpUnwindsEveryStepBeforeIt) {

@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/text.h"
+#include "platform/user_messages.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
 
@@ -51,6 +53,38 @@ TEST_F(ShellServices, FontFileIsNeverOverwritten) {
     { std::ofstream(platform::to_utf8(font_file_path()), std::ios::binary) << "user's own"; }
     install_font_file();
     EXPECT_EQ(read_file(font_file_path()), "user's own");
+}
+
+// A fresh account has no "~/.local/share" yet, often not even "~/.local".
+TEST_F(ShellServices, LauncherAndFontFileCreateTheWholeFolderPath) {
+    const std::string data = home.file("fresh/.local/share");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    install_launcher(u"\"/opt/tarvo/tarvo\"");
+    install_font_file();
+    EXPECT_NE(read_file(launcher_path()).find("Exec=\"/opt/tarvo/tarvo\"\n"), std::string::npos);
+    EXPECT_GT(read_file(font_file_path()).size(), 1000u);
+    EXPECT_EQ(platform::to_utf8(launcher_path()), data + "/applications/Tarvo Vaza.desktop");
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+}
+
+// A bare system has no xdg-open: F1 then tells where the page is instead of
+// doing nothing.
+TEST_F(ShellServices, HelpWithoutAViewerTellsTheUser) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", home.path().c_str(), 1);
+    std::vector<std::u16string> told;
+    const auto previous =
+        platform::set_message_handler([&](platform::MessageKind kind, std::u16string_view text) {
+            EXPECT_EQ(kind, platform::MessageKind::information);
+            told.emplace_back(text);
+            return true;
+        });
+    show_help();
+    platform::set_message_handler(previous);
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(help_page_path()), std::u16string::npos);
+    EXPECT_TRUE(told[0].starts_with(u"Не найдена программа для просмотра справки."));
 }
 
 TEST_F(ShellServices, HelpPageFollowsTheLanguageSetting) {

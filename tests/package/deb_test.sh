@@ -22,8 +22,8 @@ deb="${debs[0]}"
 
 # The dependencies: Qt and SQLite as dpkg-shlibdeps found them, and the fonts.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6widgets6 libqt6svg6 libqt6gui6 libsqlite3-0 fonts-wine fonts-urw-base35 \
-    fonts-dejavu-core; do
+for package in libqt6widgets6 libqt6svg6 libqt6gui6 libsqlite3-0 libexpat1 fonts-wine fonts-urw-base35 \
+    fonts-dejavu-core qt6-translations-l10n; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 #include "platform/resources/language.h"
+#include "platform/user_messages.h"
 #include "settings/settings.h"
 #include "support/temp_folder.h"
+#include "ui/file_chooser.h"
 
 namespace tarvo::ui {
 namespace {
@@ -23,9 +30,9 @@ const FileFormatInfo k_formats[] = {
 };
 
 // Works the dialog once it is up, then lets it go on.
-void when_dialog_opens(std::function<void(QFileDialog&)> work) {
+void when_dialog_opens(std::function<void(FileChooser&)> work) {
     QTimer::singleShot(0, [work] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<FileChooser*>(QApplication::activeModalWidget());
         if (!dialog) {
             ADD_FAILURE() << "no file dialog";
             return;
@@ -35,8 +42,8 @@ void when_dialog_opens(std::function<void(QFileDialog&)> work) {
 }
 
 // Picks another type as a user does, through the type list.
-void pick_type(QFileDialog& dialog, int index) {
-    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+void pick_type(FileChooser& dialog, int index) {
+    QComboBox* types = dialog.type_list();
     ASSERT_NE(types, nullptr);
     while (types->currentIndex() < index) {
         QTest::keyClick(types, Qt::Key_Down);
@@ -46,10 +53,22 @@ void pick_type(QFileDialog& dialog, int index) {
     }
 }
 
-void type_name(QFileDialog& dialog, const QString& name) {
-    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+void type_name(FileChooser& dialog, const QString& name) {
+    QLineEdit* edit = dialog.name_edit();
     ASSERT_NE(edit, nullptr);
     edit->setText(name);
+}
+
+// A chooser that did not close fails the test rather than hanging it.
+void leave_if_still_open(FileChooser& dialog) {
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "the chooser did not close";
+        dialog.QDialog::reject();
+    }
+}
+
+std::u16string file_name_of(const FileChooser& dialog) {
+    return (dialog.folder() + QStringLiteral("/city.trv")).toStdU16String();
 }
 
 class FileDialogsTest : public ::testing::Test {
@@ -79,30 +98,34 @@ TEST_F(FileDialogsTest, OpenStartsOnTheRememberedTypeAndRemembersTheChoice) {
     QString started_filter;
     QString started_suffix;
     QString suffix_for_all;
-    when_dialog_opens([&](QFileDialog& dialog) {
-        started_filter = dialog.selectedNameFilter();
-        started_suffix = dialog.defaultSuffix();
-        pick_type(dialog, 0);
-        suffix_for_all = dialog.defaultSuffix();
+    QString selected;
+    when_dialog_opens([&](FileChooser& dialog) {
+        started_filter = dialog.type_list()->currentText();
+        started_suffix = dialog.default_suffix();
+        selected = dialog.model()->filePath(dialog.view()->currentIndex());
         pick_type(dialog, 2);
-        type_name(dialog, QStringLiteral("city.trv"));
+        pick_type(dialog, 0);
+        suffix_for_all = dialog.default_suffix();
+        dialog.start_at(QString::fromStdU16String(file_name_of(dialog)));
         QMetaObject::invokeMethod(&dialog, "accept");
+        leave_if_still_open(dialog);
     });
     std::u16string file_name = (folder() + QStringLiteral("/city.trv")).toStdU16String();
     EXPECT_TRUE(choose_open_file(nullptr, u"MapFormat", filters, file_name));
     EXPECT_EQ(started_filter, names[1]);
     EXPECT_EQ(started_suffix, QStringLiteral("trv"));
+    EXPECT_EQ(selected, folder() + QStringLiteral("/city.trv")) << "the start name is selected";
     EXPECT_EQ(suffix_for_all, QString()) << "all formats clears the extension";
     EXPECT_EQ(QString::fromStdU16String(file_name), folder() + QStringLiteral("/city.trv"));
-    EXPECT_EQ(settings::get_dword(u"MapFormat", 9), 2u);
+    EXPECT_EQ(settings::get_dword(u"MapFormat", 9), 0u);
 }
 
 TEST_F(FileDialogsTest, CancelLeavesTheRememberedTypeAlone) {
     const FileFilterList filters(k_formats, AllFormatsEntry::yes);
     settings::set_dword(u"MapFormat", 2);
-    when_dialog_opens([](QFileDialog& dialog) {
+    when_dialog_opens([](FileChooser& dialog) {
         pick_type(dialog, 0);
-        dialog.reject();
+        dialog.cancel_button()->click();
     });
     std::u16string file_name;
     EXPECT_FALSE(choose_open_file(nullptr, u"MapFormat", filters, file_name));
@@ -114,8 +137,8 @@ TEST_F(FileDialogsTest, RememberedTypeBeyondTheListHasNoExtension) {
     const FileFilterList filters(k_formats, AllFormatsEntry::no);
     settings::set_dword(u"WptExportFormat", 7);
     QString started_suffix = QStringLiteral("unset");
-    when_dialog_opens([&](QFileDialog& dialog) {
-        started_suffix = dialog.defaultSuffix();
+    when_dialog_opens([&](FileChooser& dialog) {
+        started_suffix = dialog.default_suffix();
         dialog.reject();
     });
     std::u16string file_name;
@@ -127,16 +150,49 @@ TEST_F(FileDialogsTest, RememberedTypeBeyondTheListHasNoExtension) {
 TEST_F(FileDialogsTest, SaveAddsTheExtensionOfTheChosenType) {
     const FileFilterList filters(k_formats, AllFormatsEntry::no);
     settings::set_dword(u"WptExportFormat", 0);
-    when_dialog_opens([&](QFileDialog& dialog) {
+    when_dialog_opens([&](FileChooser& dialog) {
         pick_type(dialog, 1);
-        dialog.setDirectory(folder());
+        dialog.go_to_folder(folder());
         type_name(dialog, QStringLiteral("points"));
-        QMetaObject::invokeMethod(&dialog, "accept");
+        dialog.done_button()->click();
+        leave_if_still_open(dialog);
     });
     std::u16string file_name;
     EXPECT_EQ(choose_save_file(nullptr, u"WptExportFormat", filters, file_name), 1);
     EXPECT_EQ(QString::fromStdU16String(file_name), folder() + QStringLiteral("/points.gdb"));
     EXPECT_EQ(settings::get_dword(u"WptExportFormat", 9), 1u);
+}
+
+TEST_F(FileDialogsTest, SaveAsksBeforeReplacingAFile) {
+    const FileFilterList filters(k_formats, AllFormatsEntry::no);
+    settings::set_dword(u"WptExportFormat", 1);
+    QFile existing(folder() + QStringLiteral("/points.gdb"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    std::vector<std::u16string> questions;
+    bool answer = false;
+    const auto previous =
+        platform::set_message_handler([&](platform::MessageKind kind, std::u16string_view text) {
+            EXPECT_EQ(kind, platform::MessageKind::question);
+            questions.emplace_back(text);
+            return answer;
+        });
+    bool still_open = false;
+    when_dialog_opens([&](FileChooser& dialog) {
+        type_name(dialog, QStringLiteral("points"));
+        dialog.done_button()->click();  // "no": the chooser stays
+        still_open = dialog.isVisible();
+        answer = true;
+        dialog.done_button()->click();
+        leave_if_still_open(dialog);
+    });
+    std::u16string file_name = (folder() + QStringLiteral("/start.gdb")).toStdU16String();
+    EXPECT_EQ(choose_save_file(nullptr, u"WptExportFormat", filters, file_name), 1);
+    platform::set_message_handler(previous);
+    EXPECT_TRUE(still_open);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[0].find(u"points.gdb"), std::u16string::npos);
+    EXPECT_EQ(QString::fromStdU16String(file_name), folder() + QStringLiteral("/points.gdb"));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "platform/resources/language.h"
 #include "platform/resources/lookup.h"
 #include "platform/text.h"
 #include "ui/dialog_run.h"
+#include "ui/dialog_screen.h"
 #include "ui/menu_bar.h"
 
 namespace tarvo::ui {
@@ -44,6 +47,62 @@ TEST_F(MenusTest, MainMenuHasItsPopupsAndCommands) {
     }
     EXPECT_EQ(find_menu_command(*menu, 12345), nullptr);
     EXPECT_EQ(load_app_menu(999), nullptr);
+}
+
+// At 192 dpi a menu or a box in the default font is half the height of the
+// dialogs and the menu bar around it.
+TEST_F(MenusTest, PopupsAndMessageBoxesReadAtTheScaleOfTheDialogs) {
+    const QFont before_menu = QApplication::font("QMenu");
+    const QFont before_box = QApplication::font("QMessageBox");
+    for (const int scale : {1, 2}) {
+        const DialogScreen screen{240 * scale, 320 * scale, scale, scale};
+        scale_popups(screen);
+        const int pixels = QFontInfo(dialog_font({}, screen)).pixelSize();
+        std::unique_ptr<QMenu> menu = load_app_menu(100);
+        ASSERT_TRUE(menu);
+        QMenu* file = sub_menu(*menu, 0);
+        ASSERT_NE(file, nullptr);
+        // Class fonts take hold when a widget is polished, before it shows.
+        file->ensurePolished();
+        EXPECT_EQ(QFontInfo(file->font()).pixelSize(), pixels) << scale;
+        QMenu context;
+        context.ensurePolished();
+        EXPECT_EQ(QFontInfo(context.font()).pixelSize(), pixels) << scale;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("ГИС Тарво"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.ensurePolished();
+        box.button(QMessageBox::Yes)->ensurePolished();
+        EXPECT_EQ(QFontInfo(box.font()).pixelSize(), pixels) << scale;
+        EXPECT_EQ(QFontInfo(box.button(QMessageBox::Yes)->font()).pixelSize(), pixels) << scale;
+    }
+    EXPECT_EQ(QFontInfo(dialog_font({}, {480, 640, 2, 2})).pixelSize(), 21);
+    QApplication::setFont(before_menu, "QMenu");
+    QApplication::setFont(before_box, "QMessageBox");
+}
+
+// Every popup of every menu, on the smallest screen of each scale, fits it.
+TEST_F(MenusTest, EveryPopupFitsTheScreenAtEitherScale) {
+    const QFont before = QApplication::font("QMenu");
+    for (const int scale : {1, 2}) {
+        const DialogScreen screen{240 * scale, 320 * scale, scale, scale};
+        scale_popups(screen);
+        int checked = 0;
+        for (const auto& [id, menu_template] : platform::builtin_resources().menus) {
+            std::unique_ptr<QMenu> menu = build_menu(menu_template);
+            const QList<QMenu*> popups = menu->findChildren<QMenu*>();
+            for (QMenu* popup : popups) {
+                ++checked;
+                popup->ensurePolished();
+                const QSize size = popup->sizeHint();
+                EXPECT_LE(size.width(), screen.width)
+                    << "menu " << id << " " << popup->title().toStdString() << " at " << scale;
+                EXPECT_LE(size.height(), screen.height)
+                    << "menu " << id << " " << popup->title().toStdString() << " at " << scale;
+            }
+        }
+        EXPECT_GT(checked, 5) << "the menus have their popups";
+    }
+    QApplication::setFont(before, "QMenu");
 }
 
 TEST_F(MenusTest, NestedPopupsAndSeparators) {

@@ -1,6 +1,5 @@
 #include "app/collections/atlas_collections_dialog.h"
 
-#include <QFileDialog>
 #include <QTreeWidget>
 #include <array>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "map/atlas/atlas_indexer.h"
 #include "map/map_file.h"
 #include "ui/dialog_run.h"
+#include "ui/file_chooser.h"
 #include "ui/list_view.h"
 #include "ui/messages/message_box.h"
 #include "ui/wait_cursor.h"
@@ -244,14 +244,8 @@ void show_atlas_collections(QWidget* owner, OpenAtlas open_atlas) {
 }
 
 bool choose_atlas_folder(QWidget* owner, std::u16string& folder) {
-    QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return false;
-    }
-    const std::u16string chosen = dialog.selectedFiles().front().toStdU16String();
+    const std::u16string chosen =
+        ui::choose_folder(owner, QString::fromStdU16String(folder)).toStdU16String();
     // A path that does not fit the system's path buffers would name another
     // folder once cut.
     if (chosen.empty() || chosen.size() >= map::k_path_capacity) {

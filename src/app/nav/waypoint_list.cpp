@@ -1,8 +1,10 @@
 #include "app/nav/waypoint_list.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -18,6 +20,24 @@ namespace tarvo::nav {
 namespace {
 
 namespace ids = waypoint_list;
+
+// A very long name would push the distance, bearing and date off the list:
+// the name column gets at most half of it, and the name is cut with "…".
+void keep_other_columns_in_view(QTreeWidget& list) {
+    const int room = list.viewport()->width() / 2;
+    if (room > 0 && list.columnWidth(0) > room) {
+        list.setColumnWidth(0, room);
+    }
+}
+
+// The name as the delete question shows it: cut in the middle so that the
+// question stays within the screen's width.
+std::u16string name_within(const ui::Dialog& dialog, const std::u16string& name) {
+    const QString text = QString::fromStdU16String(name);
+    return dialog.fontMetrics()
+        .elidedText(text, Qt::ElideMiddle, std::max(1, dialog.width() * 2 / 3))
+        .toStdU16String();
+}
 
 constexpr std::array<std::uint32_t, 4> k_column_titles = {2013, 2014, 2011, 2024};
 constexpr std::array<WaypointColumn, 4> k_columns = {WaypointColumn::name, WaypointColumn::distance,
@@ -133,6 +153,7 @@ class ListState {
             }
         }
         ui::list_size_columns(*list);
+        keep_other_columns_in_view(*list);
         if (chosen >= 0) {
             ui::list_select_item(*list, chosen);
             ui::list_scroll_to_mark(*list);
@@ -174,7 +195,8 @@ class ListState {
 
     void remove(ui::Dialog& dialog) {
         Waypoint* w = selected(dialog);
-        if (w == nullptr || !messages::ask_yes_no(&dialog, ids::k_text_ask_delete, w->name)) {
+        if (w == nullptr ||
+            !messages::ask_yes_no(&dialog, ids::k_text_ask_delete, name_within(dialog, w->name))) {
             return;
         }
         WaypointStore::deleteWaypoint(*w);

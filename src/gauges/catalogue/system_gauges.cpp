@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t k_text_milliseconds = 2418;
 constexpr std::uint32_t k_text_kilobytes = 2419;
+constexpr std::uint32_t k_text_megabytes = 2421;
+constexpr std::uint32_t k_text_gigabytes = 2422;
 
 // The receiver's count of sentences dropped for their checksum, kept by the
 // GPS state; reader threads add to it, so the reset is an atomic store too.
@@ -73,12 +75,37 @@ constexpr std::array<FigureRow, 4> k_figures = {{
 
 }  // namespace
 
-std::u16string free_memory_text(std::uint64_t available_bytes) {
-    if (available_bytes >= 1024000) {
-        return platform::format(u"%d %03d", available_bytes / 1024000,
-                                (available_bytes / 1024) % 1000);
+namespace {
+
+// "%d %03d" past a thousand, as the device groups its kilobytes (only once).
+std::u16string grouped_once(std::uint64_t count) {
+    if (count >= 1000) {
+        return platform::format(u"%d %03d", count / 1000, count % 1000);
     }
-    return platform::format(u"%d", available_bytes / 1024);
+    return platform::format(u"%d", count);
+}
+
+struct MemoryUnit {
+    unsigned shift;  // bytes per unit as a power of two
+    std::uint32_t text;
+};
+
+constexpr MemoryUnit k_memory_units[] = {
+    {10, k_text_kilobytes},
+    {20, k_text_megabytes},
+    {30, k_text_gigabytes},
+};
+
+}  // namespace
+
+MemoryFigure free_memory_figure(std::uint64_t available_bytes) {
+    for (const MemoryUnit& unit : k_memory_units) {
+        const std::uint64_t count = available_bytes >> unit.shift;
+        if (count < 1000000 || &unit == &k_memory_units[std::size(k_memory_units) - 1]) {
+            return {grouped_once(count), unit.text};
+        }
+    }
+    return {};
 }
 
 MemoryGauge::MemoryGauge(Source source) : source_(source) {}
@@ -91,8 +118,9 @@ void MemoryGauge::get_text(std::u16string& value, std::u16string& unit,
     if (!available) {
         return;
     }
-    detail::put_text(value, free_memory_text(*available), capacity);
-    detail::put_text(unit, platform::load_string(k_text_kilobytes), capacity);
+    const MemoryFigure figure = free_memory_figure(*available);
+    detail::put_text(value, figure.value, capacity);
+    detail::put_text(unit, platform::load_string(figure.unit_text), capacity);
 }
 
 std::unique_ptr<Gauge> make_system_gauge(std::u16string_view key) {

@@ -4,8 +4,10 @@
 // checksum errors, free memory, and the program's own figures. They keep
 // nothing and read their source on every drawing.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gauges/gauge.h"
@@ -28,7 +30,14 @@ class MemoryGauge final : public Gauge {
     Source source_;
 };
 
-// "5 120" for 5 242 880 bytes: kilobytes, grouped once past 1 000 000 bytes.
-std::u16string free_memory_text(std::uint64_t available_bytes);
+// Free memory as a cell shows it: kilobytes grouped once past a thousand of
+// them ("5 120" КБ for 5 242 880 bytes). Past 999 999 КБ, for which no cell
+// has room, megabytes in the same form ("16 384" МБ for 16 GiB), and past
+// 999 999 МБ gigabytes, so the figure never outgrows seven characters.
+struct MemoryFigure {
+    std::u16string value;
+    std::uint32_t unit_text = 0;  // text id of КБ, МБ or ГБ
+};
+MemoryFigure free_memory_figure(std::uint64_t available_bytes);
 
 }  // namespace tarvo::gauges

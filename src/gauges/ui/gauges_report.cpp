@@ -2,16 +2,17 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QLocale>
 #include <QTime>
 
 #include "gauges/gauge.h"
 #include "platform/file.h"
 #include "platform/format.h"
+#include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_filter_list.h"
 #include "ui/messages/file_errors.h"
+#include "ui/navigation_title.h"
 
 namespace tarvo::gauges {
 namespace {
@@ -24,8 +25,11 @@ constexpr std::size_t k_report_text_capacity = 64;
 // What the user's date and time formats may give, each.
 constexpr qsizetype k_date_time_capacity = 64;
 
+// The report's one file type. Its entry carries the extension "txt": a
+// file-type list leaves out the entries without one, and an empty list would
+// leave the save dialog without any type.
 ui::FileFilterList report_filters() {
-    const ui::FileFormatInfo text_file{k_text_text_file, u"*.txt", std::nullopt, false};
+    const ui::FileFormatInfo text_file{k_text_text_file, u"*.txt", u"txt", false};
     return ui::FileFilterList({&text_file, 1}, ui::AllFormatsEntry::no);
 }
 
@@ -33,18 +37,17 @@ ui::FileFilterList report_filters() {
 // remember, so it is run here rather than by the dialogs that keep the last
 // type in a setting.
 bool choose_report_file(QWidget* owner, std::u16string& file_name) {
-    QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(ui::qt_name_filters(report_filters()));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    // Chosen before exec(): a visible dialog ignores a later selection.
-    dialog.selectFile(QString::fromStdU16String(file_name));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    ui::FileChooser dialog(owner, ui::FileChooser::Purpose::save);
+    dialog.set_name_filters(ui::qt_name_filters(report_filters()));
+    dialog.select_name_filter(0);
+    dialog.set_default_suffix(QStringLiteral("txt"));
+    dialog.start_at(QString::fromStdU16String(file_name));
+    const int result = dialog.exec();
+    ui::restore_navigation_title(owner);
+    if (result != QDialog::Accepted || dialog.chosen_path().isEmpty()) {
         return false;
     }
-    const std::u16string chosen = dialog.selectedFiles().front().toStdU16String();
+    const std::u16string chosen = dialog.chosen_path().toStdU16String();
     // A path that does not fit the system's buffer would name another file.
     if (chosen.size() >= ui::k_path_capacity) {
         return false;
@@ -92,15 +95,20 @@ std::u16string gauges_report_file_name(const platform::SystemTime& local) {
                             local.hour, local.minute, local.second);
 }
 
+std::u16string locale_time_of_day(const platform::SystemTime& time) {
+    const QLocale locale;
+    const QTime of_day(time.hour, time.minute, time.second);
+    return locale.toString(of_day, time_format_with_seconds(locale))
+        .left(k_date_time_capacity)
+        .toStdU16String();
+}
+
 std::u16string gauges_report_date_time(const platform::SystemTime& local) {
     const QLocale locale;
     const QDate date(local.year, local.month, local.day);
-    const QTime time(local.hour, local.minute, local.second);
     const QString date_text =
         locale.toString(date, QLocale::ShortFormat).left(k_date_time_capacity);
-    const QString time_text =
-        locale.toString(time, time_format_with_seconds(locale)).left(k_date_time_capacity);
-    return (date_text + QLatin1Char(' ') + time_text).toStdU16String();
+    return (date_text + QLatin1Char(' ')).toStdU16String() + locale_time_of_day(local);
 }
 
 void write_gauges_report(util::BufferedFile& out, std::u16string_view date_time) {

@@ -26,6 +26,10 @@ bool save_gauges_report_to(QWidget* owner, std::u16string_view path,
 // "2026-03-05_09-07-02.txt".
 std::u16string gauges_report_file_name(const platform::SystemTime& local);
 
+// A time of day in the user's format with its seconds ("09:07:02", "9:07:02
+// AM"): how the report writes it and the "time" gauge shows it.
+std::u16string locale_time_of_day(const platform::SystemTime& time);
+
 // The local date and time in the user's formats: "05.03.2026 09:07:02".
 std::u16string gauges_report_date_time(const platform::SystemTime& local);
 

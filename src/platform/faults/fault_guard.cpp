@@ -47,7 +47,7 @@ struct GuardFrame {
 constinit thread_local GuardFrame* t_innermost = nullptr;
 constinit thread_local StackBounds t_stack = {};
 
-std::atomic<void (*)()> g_exit_hook{nullptr};
+std::atomic<FaultExitHook> g_exit_hook{nullptr};
 
 // The report file's native path, prepared outside the handler.
 constinit char g_report_path[4096] = {};
@@ -304,8 +304,8 @@ void pass_on(int signal, const siginfo_t* info) {
 
     int exit_code = k_program_fault_exit_code;
     if (frame.kind == GuardKind::window) {
-        if (void (*hook)() = g_exit_hook.load()) {
-            hook();
+        if (const FaultExitHook hook = g_exit_hook.load()) {
+            hook(FaultExit::after_signal);
         }
         exit_code = k_window_fault_exit_code;
     }
@@ -406,8 +406,8 @@ void guard_window_message(const std::function<void()>& body, const FaultReporter
         return;
     }
     reporter(*report, 0);
-    if (void (*hook)() = g_exit_hook.load()) {
-        hook();
+    if (const FaultExitHook hook = g_exit_hook.load()) {
+        hook(FaultExit::after_exception);
     }
     ::_exit(k_window_fault_exit_code);
 }
@@ -432,8 +432,12 @@ bool guard_render(const std::function<void()>& body, const FaultReporter& report
     return false;
 }
 
-void set_fault_exit_hook(void (*hook)()) {
+void set_fault_exit_hook(FaultExitHook hook) {
     g_exit_hook.store(hook);
+}
+
+FaultExitHook fault_exit_hook() {
+    return g_exit_hook.load();
 }
 
 }  // namespace tarvo::faults

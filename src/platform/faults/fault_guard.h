@@ -49,9 +49,19 @@ int guard_reader(int port, const std::function<int()>& worker, const FaultReport
 // painter on a shared image, no half-written state that the caller keeps.
 bool guard_render(const std::function<void()>& body, const FaultReporter& reporter);
 
-// Runs in the fault handler before the window guard ends the process (the
-// receiver status notice is removed through it). It runs inside a signal
-// handler, so it may only do what is safe there.
-void set_fault_exit_hook(void (*hook)());
+// How the window guard came to end the process.
+enum class FaultExit {
+    // Inside the signal handler: only what is safe there may be done.
+    after_signal,
+    // On the guarded thread after an escaped exception was reported: the
+    // program's objects may still be used.
+    after_exception,
+};
+
+// Runs before the window guard ends the process (the receiver status notice
+// is removed through it); null for none.
+using FaultExitHook = void (*)(FaultExit how);
+void set_fault_exit_hook(FaultExitHook hook);
+FaultExitHook fault_exit_hook();
 
 }  // namespace tarvo::faults

@@ -150,6 +150,20 @@ std::uint16_t language_from_locale(std::string_view locale_name) {
     return k_english_language;
 }
 
+std::string locale_of_language(std::uint16_t language) {
+    for (const LocaleLanguage& row : k_locale_languages) {
+        if (row.language == language) {
+            std::string name(row.code);
+            if (!row.territory.empty()) {
+                name += '_';
+                name += row.territory;
+            }
+            return name;
+        }
+    }
+    return "en";
+}
+
 std::uint16_t user_default_language() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);

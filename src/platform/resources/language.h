@@ -52,6 +52,10 @@ std::shared_ptr<const resources::ResourceSet> load_language_file(std::u16string_
 // for "C", "POSIX", an empty name and languages the table does not know.
 std::uint16_t language_from_locale(std::string_view locale_name);
 
+// The locale name of a language id ("ru", "en_GB"); "en" for ids the table
+// does not know.
+std::string locale_of_language(std::uint16_t language);
+
 // The user's default language id, from LC_ALL, LC_MESSAGES or LANG.
 std::uint16_t user_default_language();
 

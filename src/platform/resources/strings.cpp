@@ -2,6 +2,7 @@
 
 #include "platform/format.h"
 #include "platform/resources/language.h"
+#include "platform/user_messages.h"
 
 namespace tarvo::platform {
 namespace {
@@ -45,6 +46,12 @@ std::u16string load_string_copy(std::uint32_t id) {
         text.resize(k_copy_capacity - 1);
     }
     return text;
+}
+
+// Declared with the message handler; defined here because the text comes
+// from the language resources.
+void show_out_of_memory() {
+    show_message(MessageKind::out_of_memory, load_string(k_text_out_of_memory));
 }
 
 }  // namespace tarvo::platform

@@ -56,7 +56,8 @@ bool present_message(BoxKind kind, Owner owner, std::u16string_view text) {
 }
 
 void show_out_of_memory(Owner owner) {
-    present_message(BoxKind::out_of_memory, owner, platform::k_out_of_memory_text);
+    present_message(BoxKind::out_of_memory, owner,
+                    platform::load_string(platform::k_text_out_of_memory));
 }
 
 }  // namespace tarvo::messages

@@ -5,10 +5,13 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QString>
+#include <QStyle>
 #include <QThread>
 #include <cstdio>
 
 #include "platform/text.h"
+#include "ui/dialog_screen.h"
+#include "ui/scaled_style.h"
 
 namespace tarvo::messages {
 
@@ -49,6 +52,16 @@ bool run_box(const MessageBoxRequest& request) {
     }
     QMessageBox box(style.icon, to_qstring(request.caption), to_qstring(request.text),
                     style.buttons, owner);
+    // At 192 dpi the icon and the buttons are drawn at the screen's scale,
+    // like the dialogs around the box (its font is the dialogs' class font).
+    const int scale = ui::dialog_screen().scale_x;
+    ui::apply_scaled_style(&box, scale);
+    // The style's icons stop at 32 pixels: a larger one is scaled up.
+    const int icon_size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    if (scale > 1 && !box.iconPixmap().isNull() && box.iconPixmap().width() < icon_size) {
+        box.setIconPixmap(box.iconPixmap().scaled(icon_size, icon_size, Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation));
+    }
     if (request.kind == BoxKind::question) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,6 +142,30 @@ TEST_F(WaypointListTest, DeleteAsksFirstAndSavesTheStore) {
         left += platform::to_utf8(w.name);
     }
     EXPECT_EQ(left, "ba");  // saved newest first, loaded back at the head
+}
+
+// A name of a hundred letters without a space: the other columns stay in the
+// list and the delete question within the screen.
+TEST_F(WaypointListTest, AVeryLongNameKeepsTheColumnsAndTheQuestionOnTheScreen) {
+    const std::u16string long_name(100, u'Ж');
+    store.createWaypoint(37.6f, 55.75f, 0, 0, long_name);
+    int dialog_width = 0;
+    QFont font;
+    run([&](ui::Dialog& d) {
+        QTreeWidget& rows = list(d);
+        EXPECT_LE(rows.columnWidth(0), rows.viewport()->width() / 2);
+        dialog_width = d.width();
+        font = d.font();
+        select(d, 0);
+        answer = false;
+        press(d, ids::k_delete);
+        close(d);
+    });
+    ASSERT_EQ(questions.size(), 1u);
+    const QString question = QString::fromStdString(questions[0]);
+    const QString shown = question.section(QLatin1Char('\''), 1, 1);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << questions[0];
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), dialog_width) << questions[0];
 }
 
 TEST_F(WaypointListTest, EnterOnARowOpensItsPropertiesAndTheListStaysOpen) {

@@ -12,23 +12,34 @@ namespace {
 
 using SystemGaugesTest = CatalogueTest;
 
-TEST(FreeMemoryText, KilobytesGroupedOncePastAThousandOfThem) {
+TEST(FreeMemoryText, KilobytesGroupedOncePastAThousandOfThemThenLargerUnits) {
+    constexpr std::uint32_t kb = 2419;
+    constexpr std::uint32_t mb = 2421;
+    constexpr std::uint32_t gb = 2422;
     struct Case {
         std::uint64_t bytes;
         std::u16string_view text;
+        std::uint32_t unit;
     };
     const Case cases[] = {
-        {0, u"0"},
-        {1023, u"0"},
-        {1023999, u"999"},
-        {1024000, u"1 000"},
-        {5242880, u"5 120"},
-        {4294967295u, u"4194 303"},
-        // Beyond 32 bits the figure keeps counting instead of wrapping.
-        {17179869184ull, u"16777 216"},
+        {0, u"0", kb},
+        {1023, u"0", kb},
+        {1023999, u"999", kb},
+        {1024000, u"1 000", kb},
+        {5242880, u"5 120", kb},
+        {999999ull * 1024, u"999 999", kb},
+        {1000000ull * 1024, u"976", mb},
+        // More than a cell has room for in kilobytes: megabytes.
+        {1024000ull * 1024, u"1 000", mb},
+        {4294967295u, u"4 095", mb},
+        {17179869184ull, u"16 384", mb},
+        {1024000ull << 20, u"1 000", gb},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(free_memory_text(c.bytes), c.text) << c.bytes;
+        const MemoryFigure figure = free_memory_figure(c.bytes);
+        EXPECT_EQ(figure.value, c.text) << c.bytes;
+        EXPECT_EQ(figure.unit_text, c.unit) << c.bytes;
+        EXPECT_LE(figure.value.size(), 7u) << c.bytes;
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
+#include <QToolButton>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +15,7 @@
 
 #include "gauges/ui/fake_gauges.h"
 #include "platform/text.h"
+#include "ui/file_chooser.h"
 #include "ui/messages/message_box.h"
 
 namespace tarvo::gauges {
@@ -63,6 +69,34 @@ TEST_F(GaugesReport, ProposedNameAndHeadingComeFromTheLocalTime) {
     EXPECT_EQ(gauges_report_file_name({2026, 12, 0, 31, 23, 59, 59, 0}),
               u"2026-12-31_23-59-59.txt");
     EXPECT_EQ(gauges_report_date_time(k_local), u"05.03.2026 09:07:02");
+}
+
+// The save dialog offers the text file type, proposes the time-stamped name
+// and adds ".txt" to a name typed without it.
+TEST_F(GaugesReport, TheSaveDialogOffersTextFiles) {
+    int types = 0;
+    QString type;
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = dynamic_cast<ui::FileChooser*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        types = chooser->type_list()->count();
+        type = chooser->type_list()->currentText();
+        proposed = chooser->name_edit()->text();
+        chooser->go_to_folder(QString::fromStdString(home.path().string()));
+        chooser->name_edit()->setText(QStringLiteral("values"));
+        chooser->done_button()->click();
+        if (chooser->isVisible()) {
+            ADD_FAILURE() << "the save dialog did not close";
+            chooser->reject();
+        }
+    });
+    save_gauges_report(nullptr);
+    EXPECT_EQ(types, 1);
+    EXPECT_EQ(type, QStringLiteral("Текстовый файл (*.txt)"));
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".txt"))) << proposed.toStdString();
+    EXPECT_NE(read_utf16(home.file("values.txt")), u"?") << "a UTF-16 report was written";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(GaugesReport, ListsEveryGroupWithItsGaugesInColumns) {

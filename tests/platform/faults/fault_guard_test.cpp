@@ -45,9 +45,13 @@ void print_report(std::u16string_view report, std::uintptr_t extra) {
                  platform::to_utf8(report).c_str());
 }
 
-void hook_that_says_so() {
-    constexpr char k_text[] = "exit hook ran\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, k_text, sizeof(k_text) - 1);
+void hook_that_says_so(FaultExit how) {
+    constexpr char k_signal[] = "exit hook ran after a signal\n";
+    constexpr char k_exception[] = "exit hook ran after an exception\n";
+    const bool signal = how == FaultExit::after_signal;
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, signal ? k_signal : k_exception,
+                signal ? sizeof(k_signal) - 1 : sizeof(k_exception) - 1);
 }
 
 bool contains(std::u16string_view text, std::string_view part) {
@@ -130,7 +134,7 @@ TEST_F(FaultGuardTest, WindowGuardInsideTheProgramGuardWinsAndEndsWithThree) {
                     },
                     print_report),
                 ::testing::ExitedWithCode(3),
-                "writes to\ninvalid address \\[0x00000000\\].*exit hook ran");
+                "writes to\ninvalid address \\[0x00000000\\].*exit hook ran after a signal");
     const auto stored = take_fault_report();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->guard, GuardKind::window);
@@ -141,7 +145,8 @@ TEST_F(FaultGuardTest, WindowGuardShowsAnEscapedExceptionThenEndsWithThree) {
     set_fault_exit_hook(hook_that_says_so);
     EXPECT_EXIT(
         guard_window_message([] { throw std::runtime_error("no such page"); }, print_report),
-        ::testing::ExitedWithCode(3), "reported 0: no such page.\n.Build 25.5.*exit hook ran");
+        ::testing::ExitedWithCode(3),
+        "reported 0: no such page.\n.Build 25.5.*exit hook ran after an exception");
 }
 
 TEST_F(FaultGuardTest, ProgramGuardShowsAnEscapedExceptionAndAnswersMinusOne) {

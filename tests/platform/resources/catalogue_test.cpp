@@ -200,6 +200,11 @@ TEST(ShippedResources, SampleTextsAreExact) {
          u"<body>This is about the quality of GPS reception.<br><hr><a "
          u"href=\"cmd:2\">close</a></body>"},
         {40030, u"Файл", u"File"},
+        {2277,
+         u"Недостаточно памяти для выполнения операции. Закройте некоторые программы и повторите "
+         u"попытку.",
+         u"There is not enough memory to complete this operation. Close some programs and try "
+         u"again."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(russian().strings.at(c.id), c.russian) << c.id;

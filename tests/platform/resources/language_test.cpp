@@ -187,6 +187,22 @@ TEST(LocaleLanguage, LocaleNamesGiveLanguageIds) {
     }
 }
 
+// The way back, for Qt's translation files of the language in use.
+TEST(LocaleLanguage, LocaleOfALanguageId) {
+    struct Case {
+        std::uint16_t language;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {0x0419, "ru"}, {0x0409, "en"}, {0x0809, "en_GB"}, {0x0416, "pt_BR"}, {0x0001, "en"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(locale_of_language(c.language), c.locale) << c.language;
+        EXPECT_EQ(language_from_locale(locale_of_language(c.language)),
+                  c.language == 0x0001 ? 0x0409 : c.language);
+    }
+}
+
 TEST(LocaleLanguage, EnvironmentIsReadInPosixOrder) {
     struct Saved {
         const char* name;

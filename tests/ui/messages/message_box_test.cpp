@@ -37,7 +37,9 @@ TEST_F(MessageBoxTest, EachFunctionShowsItsKindUnderTheProgramCaption) {
         {BoxKind::warning, u"ГИС Тарво (Vaza)"},
         {BoxKind::information, u"Программный сбой при обработке данных из COM3.\n\nreport"},
         {BoxKind::question, u"Вы действительно хотите сбросить все настройки программы?"},
-        {BoxKind::out_of_memory, u""},
+        {BoxKind::out_of_memory,
+         u"Недостаточно памяти для выполнения операции. Закройте некоторые программы и повторите "
+         u"попытку."},
     };
     ASSERT_EQ(presenter_.boxes.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

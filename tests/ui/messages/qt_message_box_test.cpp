@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/temp_folder.h"
+#include "ui/dialog_screen.h"
 #include "ui/messages/message_box.h"
 
 namespace tarvo::messages {
@@ -54,6 +55,32 @@ TEST(QtMessageBox, ShowsCaptionTextAndIcon) {
     EXPECT_EQ(caption, QString("Заголовок"));
     EXPECT_EQ(text, QString("Текст"));
     EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+// On a 480 x 640 screen at 192 dpi the box reads at the size of the dialogs:
+// their font, an icon twice as large, and it stays within the screen.
+TEST(QtMessageBox, ReadsAtTheScreensScale) {
+    const ui::DialogScreen before = ui::dialog_screen();
+    const ui::DialogScreen screen{480, 640, 2, 2};
+    ui::set_dialog_screen(screen);
+    ui::scale_popups(screen);
+    BoxAnswerer user;
+    int font_pixels = 0;
+    int icon_width = 0;
+    int box_width = 0;
+    user.when_box_shows([&](QMessageBox& box) {
+        font_pixels = QFontInfo(box.button(QMessageBox::Yes)->font()).pixelSize();
+        icon_width = box.iconPixmap().width();
+        box_width = box.width();
+        box.button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(show_qt_message_box({BoxKind::question, nullptr, u"ГИС Тарво (Vaza)",
+                                     u"Вы действительно хотите удалить путевую точку 'Дом'?"}));
+    ui::set_dialog_screen(before);
+    ui::scale_popups(before);
+    EXPECT_EQ(font_pixels, QFontInfo(ui::dialog_font({}, screen)).pixelSize());
+    EXPECT_GE(icon_width, 64);
+    EXPECT_LE(box_width, screen.width);
 }
 
 TEST(QtMessageBox, QuestionIsYesOnlyWhenYesWasChosen) {
