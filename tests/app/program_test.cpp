@@ -2,6 +2,7 @@
 // root and no display (the offscreen platform).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -96,16 +99,36 @@ TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
     EXPECT_EQ(safe_exit(), 0u);
 }
 
-TEST_F(Program, ADeviceRootThatCannotBeUsedEndsTheStartBeforeAnythingIsTouched) {
+// A root that cannot be written is not "another copy runs": the user is told
+// why, and the start ends with 1 before anything is touched.
+TEST_F(Program, ADeviceRootThatCannotBeUsedIsReportedAndEndsWithOne) {
     std::ofstream(home.file("file")) << "not a folder";
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = environment();
-    env.insert("TARVO_HOME", QString::fromStdString(home.file("file/root")));
-    p->setProcessEnvironment(env);
-    p->start(TARVO_PROGRAM, {});
-    ASSERT_TRUE(p->waitForFinished(10000));
-    EXPECT_EQ(p->exitCode(), 255);  // the program's -1
-    EXPECT_FALSE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
+    std::vector<std::string> roots = {home.file("file/root"), home.file("file")};
+    if (::geteuid() != 0) {  // permissions do not stop root
+        std::filesystem::create_directory(home.file("read-only"));
+        std::filesystem::permissions(
+            home.file("read-only"),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        roots.push_back(home.file("read-only"));
+    }
+    for (const std::string& root : roots) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = environment();
+        env.insert("TARVO_HOME", QString::fromStdString(root));
+        env.insert("TARVO_SCREENSHOT", QString::fromStdString(home.file("shot.png")));
+        p->setProcessEnvironment(env);
+        p->start(TARVO_PROGRAM, {});
+        ASSERT_TRUE(p->waitForFinished(10000));
+        EXPECT_EQ(p->exitCode(), 1) << root;
+        const std::string errors = p->readAllStandardError().toStdString();
+        EXPECT_NE(errors.find("нельзя записывать"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(root), std::string::npos) << errors;
+        EXPECT_FALSE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
+        EXPECT_FALSE(std::filesystem::exists(home.file("shot.png")));
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(home.file("read-only"), std::filesystem::perms::owner_all,
+                                 ignored);
 }
 
 TEST_F(Program, ExitInOrderMarksTheRunSafe) {
