@@ -84,6 +84,7 @@ void close_settings() {
     }
     state().key.close();
     state().opened = false;
+    state().told_not_saved = false;  // the next run is told again
 }
 
 std::uint32_t get_dword(std::u16string_view name, std::uint32_t default_value) {

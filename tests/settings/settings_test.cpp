@@ -159,5 +159,19 @@ TEST_F(Settings, ValuesChangedTogetherAreSavedTogether) {
     EXPECT_EQ(get_dword(u"MapYc", 0), 6u);
 }
 
+TEST_F(Settings, NumbersAreKeptWithinTheirRange) {
+    struct Case {
+        std::uint32_t stored;
+        std::int32_t read;
+    };
+    for (const Case c : {Case{5, 5}, Case{27, 26}, Case{0x80000000u, 0}, Case{0xFFFFFFFFu, 0},
+                         Case{0x7FFFFFFFu, 26}}) {
+        set_dword(u"MapZoom", c.stored);
+        EXPECT_EQ(get_number(u"MapZoom", 10, 0, 26), c.read) << c.stored;
+    }
+    EXPECT_EQ(get_number(u"Missing", 10, 0, 26), 10);
+    EXPECT_EQ(get_number(u"Missing", 99, 0, 26), 26);
+}
+
 }  // namespace
 }  // namespace tarvo::settings
