@@ -323,7 +323,10 @@ class RegistryDatabase {
         if (batch_depth_ == 0 || --batch_depth_ > 0) {
             return true;
         }
-        if (batch_failed_ || !exec("COMMIT")) {
+        if (batch_failed_) {
+            return true;  // no transaction began: each write committed (or failed) alone
+        }
+        if (!exec("COMMIT")) {
             exec("ROLLBACK");
             return false;
         }
@@ -544,7 +547,7 @@ WriteBatch::~WriteBatch() {
 
 bool WriteBatch::commit() {
     if (!db_) {
-        return false;
+        return true;  // nothing was open, so nothing is lost here
     }
     std::lock_guard lock(db_->mutex);
     const bool committed = db_->end_batch();

@@ -90,7 +90,8 @@ class WriteBatch {
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
-    // Ends the batch now; false when its changes were not saved.
+    // Ends the batch now; false when its changes were not saved (without a
+    // database there was nothing to save: true).
     bool commit();
 
   private:

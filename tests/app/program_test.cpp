@@ -2,6 +2,7 @@
 // root and no display (the offscreen platform).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,32 @@ TEST_F(Program, ADeviceRootThatCannotBeUsedIsReportedAndEndsWithOne) {
     std::error_code ignored;
     std::filesystem::permissions(home.file("read-only"), std::filesystem::perms::owner_all,
                                  ignored);
+}
+
+// Nothing ever writes to the pipe: a start that opened it would hang with the
+// instance lock held.
+TEST_F(Program, ARememberedMapThatIsAPipeIsRefusedAtOnce) {
+    set_dword(u"ScanCOMPorts", 0);
+    ASSERT_EQ(::mkfifo(home.file("pipe.trv").c_str(), 0600), 0);
+    test::settings_key_of(home).set_string(u"MapFileName",
+                                           platform::from_utf8(home.file("pipe.trv")));
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_NE(errors.find("Не удается открыть файл"), std::string::npos) << errors;
+    EXPECT_EQ(test::settings_key_of(home).query_string(u"MapFileName"), u"");
+}
+
+TEST_F(Program, ADamagedRegistryIsPutAsideAndTheStartSaysSo) {
+    set_dword(u"ScanCOMPorts", 0);
+    platform::registry::use_database(home.file16("elsewhere.db"));
+    std::ofstream(home.file("registry.db"), std::ios::binary | std::ios::trunc)
+        << std::string(20000, '\x17');
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_NE(errors.find("registry.db.damaged"), std::string::npos) << errors;
+    std::ifstream kept(home.file("registry.db.damaged"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(20000, '\x17'));
+    EXPECT_EQ(safe_exit(), 1u);  // the fresh registry works
 }
 
 TEST_F(Program, ExitInOrderMarksTheRunSafe) {

@@ -41,7 +41,7 @@ bool show_options(QWidget* owner, const OptionsLinks& links) {
     for (const detail::OptionsPage& page : pages) {
         sheet_pages.push_back(page.page);
     }
-    const int first = settings::get_number(k_page_setting, 0, 0, 3);
+    const auto first = static_cast<int>(settings::get_dword(k_page_setting, 0));
     std::unique_ptr<ui::PropertySheet> sheet = ui::PropertySheet::create(
         owner, QString::fromStdU16String(platform::load_string(ids::k_sheet_caption)),
         std::move(sheet_pages), first);
