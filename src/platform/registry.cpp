@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -169,7 +168,7 @@ class RegistryDatabase {
         sqlite3_busy_timeout(db->db_, 5000);
         // WAL with normal sync: a committed value is in the log before the
         // commit returns, so it survives the program being killed at any
-        // moment; only the checkpoints sync the disk (see checkpoint_soon).
+        // moment; only the checkpoints sync the disk (see on_commit).
         // The log is truncated back to a small size after each checkpoint.
         const bool set_up =
             db->exec("PRAGMA journal_mode=WAL") && db->exec("PRAGMA synchronous=NORMAL") &&
