@@ -220,17 +220,16 @@ int export_file(Args args) {
     if (const std::optional<int> failed = load_store(store, !named.empty(), Missing::refused)) {
         return *failed;
     }
-    platform::File file =
-        platform::File::open(platform::from_utf8(path), platform::File::Mode::create_always);
+    // Put in place only when complete, as the program's export does.
+    platform::ReplacingFile file = platform::ReplacingFile::create(platform::from_utf8(path));
     if (!file.is_open()) {
         std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
-    if (!format->create_writer()->write(store, file)) {
+    if (!format->create_writer()->write(store, file.file()) || !file.commit()) {
         std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
-    file.close();
     return 0;
 }
 
