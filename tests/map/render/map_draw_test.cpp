@@ -61,9 +61,9 @@ TEST_F(RenderTest, RequestReadsDetailAndElevationUnit) {
     // Out of range (a hand-edited registry): the nearest end, never a number
     // the level choice would overflow on.
     for (const auto& [stored_detail, read] : {std::pair{0x80000000u, -3},
-                                             {0x7FFFFFFFu, 3},
-                                             {4u, 3},
-                                             {static_cast<std::uint32_t>(-4), -3}}) {
+                                              {0x7FFFFFFFu, 3},
+                                              {4u, 3},
+                                              {static_cast<std::uint32_t>(-4), -3}}) {
         settings::set_dword(u"MapDetail", stored_detail);
         const RenderRequest request = render_request(nullptr);
         EXPECT_EQ(request.map_detail, read) << stored_detail;
