@@ -57,7 +57,8 @@ void BM_GetString(benchmark::State& state) {
 }
 BENCHMARK(BM_GetString);
 
-// Every write is committed at once, with a full sync of the journal.
+// Every write is committed at once into the log; only checkpoints (at most
+// every few seconds) sync the disk.
 void BM_SetDword(benchmark::State& state) {
     home();
     std::uint32_t v = 0;
@@ -66,6 +67,19 @@ void BM_SetDword(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetDword);
+
+// A view change when following a receiver: the centre's two values in one
+// transaction.
+void BM_SetCentreTogether(benchmark::State& state) {
+    home();
+    std::uint32_t v = 0;
+    for (auto _ : state) {
+        const tarvo::settings::ChangeGroup together;
+        tarvo::settings::set_dword(u"MapXc", ++v);
+        tarvo::settings::set_dword(u"MapYc", v);
+    }
+}
+BENCHMARK(BM_SetCentreTogether);
 
 }  // namespace
 

@@ -30,8 +30,11 @@
 #include "nav/units.h"
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
+#include "platform/device_folders.h"
 #include "platform/draw/font_faces.h"
 #include "platform/faults/fault_guard.h"
+#include "platform/format.h"
+#include "platform/registry.h"
 #include "platform/resources/language.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
@@ -68,6 +71,11 @@ void remove_icon_before_fault_exit(faults::FaultExit how) {
     }
 }
 
+// "The folder %s cannot be written..." with the device root and the error.
+constexpr std::uint32_t k_text_unusable_device_root = 2170;
+// "The settings file was damaged and has been kept as %s..."
+constexpr std::uint32_t k_text_settings_damaged = 2172;
+
 // The command line as one text, as the system hands it over: the arguments
 // after the program's name, joined by spaces.
 std::u16string joined_arguments() {
@@ -90,6 +98,13 @@ void measure_screen(const DeviceScreen& screen) {
 // The warning when the last run did not end in order; "SafeExit" then stays
 // false while this one runs.
 void check_previous_run(bool unattended) {
+    // A damaged settings file was put aside when it was first read: the run
+    // starts on defaults, and the user is told where the old file is.
+    if (const auto damaged = platform::registry::take_damaged_copy()) {
+        platform::show_message(
+            platform::MessageKind::warning,
+            platform::format(platform::load_string(k_text_settings_damaged), *damaged));
+    }
     if (!settings::get_bool(u"SafeExit", true)) {
         show_crash_warning(unattended);
     }
@@ -134,6 +149,19 @@ void choose_headless_platform() {
         !set("WAYLAND_DISPLAY")) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+}
+
+// Without a device root the program can neither tell whether another copy
+// runs nor keep anything; the user is told why before it ends. Nothing of the
+// root is touched: the language is the user's own.
+void report_unusable_root(int error) {
+    platform::select_language(platform::user_default_language());
+    messages::load_program_caption();
+    const Installed<platform::MessageHandler> boxes(platform::set_message_handler,
+                                                    messages::message_box_handler());
+    platform::show_message(platform::MessageKind::error,
+                           platform::format(platform::load_string(k_text_unusable_device_root),
+                                            platform::device_root(), error));
 }
 
 // Every message the window thread dispatches runs inside the window guard:
@@ -327,7 +355,12 @@ Program::Wiring::Wiring(MainWindow& main_window, SingleInstance& instance, const
 
 Program::Program(const CommandLine& line, std::uint32_t start_tick,
                  const std::optional<HeadlessRun>& headless)
-    : instance_(SingleInstance::claim(line.is_restart())) {
+    : root_error_(platform::device_root_error()),
+      instance_(root_error_ == 0 ? SingleInstance::claim(line.is_restart()) : nullptr) {
+    if (root_error_ != 0) {
+        report_unusable_root(root_error_);
+        return;
+    }
     if (!instance_) {
         return;
     }
@@ -342,6 +375,9 @@ Program::Program(const CommandLine& line, std::uint32_t start_tick,
 Program::~Program() = default;
 
 int Program::run() {
+    if (root_error_ != 0) {
+        return 1;
+    }
     if (!instance_) {
         return -1;
     }

@@ -4,8 +4,8 @@
 // of a run and connects them with links that undo themselves, held in
 // start-up order: start-up, a start-up that stops half way and shutdown
 // share that one order, shutdown taking it backwards. Answers the process
-// exit code: -1 when another instance runs, 1 when the main window cannot be
-// made, 0 otherwise.
+// exit code: -1 when another instance runs, 1 when the device root cannot be
+// written or the main window cannot be made, 0 otherwise.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +46,8 @@ class Program {
     struct Ground;
     struct Wiring;
 
+    // The errno value when the device root cannot be written (0: it can).
+    int root_error_ = 0;
     std::unique_ptr<SingleInstance> instance_;
     // The screen, the language, the settings, the shared drawing objects,
     // the gauge types and the main window.

@@ -24,6 +24,9 @@ class ReceiverLog {
     void write_line(std::u16string_view message) {
         const std::lock_guard<std::mutex> hold(mutex_);
         const platform::SystemTime local = platform::local_time();
+        if (file_.is_open() && size_ >= k_log_size_limit) {
+            rotate();
+        }
         if (!file_.is_open() && !open(local)) {
             return;
         }
@@ -36,10 +39,26 @@ class ReceiverLog {
     }
 
   private:
+    static std::u16string path_of(std::u16string_view name) {
+        return platform::path_join(platform::device_root(), name);
+    }
+
+    // A receiver sending junk or endless lines fills the log by megabytes a
+    // minute: past the limit it becomes the one previous file and a new log
+    // starts (with its separator, version and date).
+    void rotate() {
+        file_.close();
+        const std::u16string path = path_of(k_log_file_name);
+        const std::u16string previous = path_of(k_previous_log_file_name);
+        if (!platform::replace_file(path, previous)) {
+            platform::remove_file(path);
+        }
+    }
+
     // Opened once for the rest of the process; a failed open is tried again
     // with the next line, so a log folder that appears later still gets it.
     bool open(const platform::SystemTime& local) {
-        const std::u16string path = platform::path_join(platform::device_root(), k_log_file_name);
+        const std::u16string path = path_of(k_log_file_name);
         file_ = platform::File::open(path, platform::File::Mode::open_existing);
         if (!file_.is_open() && file_.error() == ENOENT) {
             file_ = platform::File::open(path, platform::File::Mode::create_always);
@@ -49,10 +68,12 @@ class ReceiverLog {
         }
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(platform::native_path(path), error);
+        size_ = 0;
         if (error || size == 0) {
             write_text(u"\uFEFF");
         } else {
             file_.seek(size);
+            size_ = size;
         }
         write_text(k_separator);
         write_prefixed(local, platform::format(u"Version: %d.%d.%d.%d", k_version[0], k_version[1],
@@ -77,11 +98,12 @@ class ReceiverLog {
             bytes += static_cast<char>(c & 0xFF);
             bytes += static_cast<char>(c >> 8);
         }
-        file_.write(bytes.data(), bytes.size());
+        size_ += file_.write(bytes.data(), bytes.size());
     }
 
     std::mutex mutex_;
     platform::File file_;
+    std::uintmax_t size_ = 0;  // bytes in the open file
 };
 
 ReceiverLog& receiver_log() {

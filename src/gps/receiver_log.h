@@ -6,6 +6,7 @@
 // switch acts at once). UTF-16LE with a byte-order mark; each start of the
 // program appends a separator, the version and the date; every line carries
 // the local time and the tick count. Lines are written whole from any thread.
+// At 10 MB the log is moved to "gps_log.1.txt" and a new one begins.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,10 @@
 namespace tarvo::gps {
 
 inline constexpr std::u16string_view k_log_file_name = u"gps_log.txt";
+// Past this size the log becomes the previous one (replacing an older one)
+// and a new log starts, so a receiver sending junk never fills the disk.
+inline constexpr std::uintmax_t k_log_size_limit = 10u * 1024u * 1024u;
+inline constexpr std::u16string_view k_previous_log_file_name = u"gps_log.1.txt";
 inline constexpr std::size_t k_log_line_capacity = 4096;
 
 bool gps_log_enabled();

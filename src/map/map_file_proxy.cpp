@@ -21,7 +21,26 @@ bool MapFileProxy::open() {
     return inner_ ? inner_->open() : false;
 }
 
+bool MapFileProxy::still_whole() {
+    if (!inner_) {
+        return false;
+    }
+    // A file cut short under its mapping (copied over in place) would fault
+    // on the first read past its new end: the map is forgotten and reported
+    // as damaged instead, and a later draw opens what is there now.
+    const std::optional<std::uint64_t> now = platform::file_size(path());
+    if (!now || *now >= inner_->size()) {
+        return true;
+    }
+    inner_.reset();
+    show_map_message(k_text_map_damaged, path());
+    return false;
+}
+
 bool MapFileProxy::reach_file() {
+    if (inner_ && !still_whole()) {
+        return false;
+    }
     if (!util::file_exists(path())) {
         inner_.reset();
         const platform::File probe = platform::File::open(path(), platform::File::Mode::read_only);
@@ -44,7 +63,7 @@ void MapFileProxy::draw(platform::DrawContext& dc, const MapRect& view, LabelCol
 LabelText MapFileProxy::get_label_text(ObjectKind kind, std::uint16_t type,
                                        std::uint32_t label_offset, const LabelOptions& options,
                                        std::u16string& text) {
-    if (!inner_) {
+    if (!still_whole()) {
         text.clear();
         return {};
     }
@@ -71,11 +90,11 @@ std::u16string MapFileProxy::get_path() {
 }
 
 MapInfo MapFileProxy::get_info() {
-    return inner_ ? inner_->get_info() : MapInfo{};
+    return still_whole() ? inner_->get_info() : MapInfo{};
 }
 
 bool MapFileProxy::find_route(MapPoint from, MapPoint to, std::vector<MapPoint>& route) {
-    return inner_ ? inner_->find_route(from, to, route) : false;
+    return still_whole() ? inner_->find_route(from, to, route) : false;
 }
 
 }  // namespace tarvo::map

@@ -16,6 +16,8 @@ class MapFileProxy : public MapFile {
     MapFileProxy(std::u16string_view path, MapFilePtr inner);
 
     bool open() override;
+    // Every operation that reads the inner map's data first checks that its
+    // file was not cut short under the mapping (see still_whole).
     // Reopens the file when it is back; when it has gone, forgets the inner
     // map and writes text 2002 onto the map instead of drawing.
     void draw(platform::DrawContext& dc, const MapRect& view, LabelCollector& labels) override;
@@ -35,6 +37,10 @@ class MapFileProxy : public MapFile {
     // back, or forgets the map and writes text 2002 when it has gone. True
     // when there is a map to draw.
     bool reach_file();
+
+    // True when there is an inner map and its file is still as long as its
+    // mapping; a file cut short since is forgotten with text 2007.
+    bool still_whole();
 
   private:
     MapFilePtr inner_;

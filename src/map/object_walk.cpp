@@ -36,6 +36,7 @@ ObjectWalk::ObjectWalk(TrvMap& map, const MapLevel& level, const Subdivision& su
         return;
     }
     reader_ = BitReader(map.bytes(), static_cast<std::size_t>(region.begin));
+    vertex_budget_ = (region.end - region.begin) * 8;
 }
 
 WalkStep ObjectWalk::next() {
@@ -51,9 +52,15 @@ WalkStep ObjectWalk::next() {
         return WalkStep::end;
     }
     WalkStep step = WalkStep::damaged;
+    const std::size_t start = reader_.byte_offset();
     try {
         step = decode_one();
     } catch (const platform::DamagedData&) {
+        step = WalkStep::damaged;
+    }
+    // Every object takes at least a byte: one that takes none would be
+    // followed by itself without end.
+    if (step == WalkStep::object && reader_.byte_offset() <= start) {
         step = WalkStep::damaged;
     }
     if (step != WalkStep::object) {
@@ -104,9 +111,10 @@ WalkStep ObjectWalk::decode_one() {
     }
     MapPoint position = read_position();
     const std::size_t count = std::size_t{map_.code(Code::vertex_counts).decode(reader_)} + 1;
-    if (count > vertices.size() || count > nodes.size()) {
+    if (count > vertices.size() || count > nodes.size() || count > vertex_budget_) {
         return WalkStep::damaged;
     }
+    vertex_budget_ -= count;
     const auto node_bits = static_cast<unsigned>(map_.node_index_width());
     const CodeTable& x_deltas = map_.code(Code::x_deltas);
     const CodeTable& y_deltas = map_.code(Code::y_deltas);

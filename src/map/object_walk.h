@@ -53,6 +53,10 @@ class ObjectWalk {
     BitReader reader_;
     bool done_ = false;
     bool damaged_ = false;
+    // Vertices the rest of the region can still stand for: codes of no bits
+    // would otherwise let a few bytes spell billions of vertices. Each bit of
+    // the region pays for at most one vertex.
+    std::uint64_t vertex_budget_ = 0;
     MapObject object_;
 };
 

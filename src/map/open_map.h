@@ -14,6 +14,9 @@ namespace tarvo::map {
 
 inline constexpr std::uint32_t k_text_cannot_open = 2001;
 inline constexpr std::uint32_t k_text_cannot_read = 2002;
+// "Fault while reading the map (the file may be damaged):\n\n%s", here with
+// the path of a map file cut short while it was open.
+inline constexpr std::uint32_t k_text_map_damaged = 2007;
 inline constexpr std::uint32_t k_text_unsupported = 2129;
 
 enum class Reporting { off, on };

@@ -52,11 +52,14 @@ Units& process_units() {
 
 UnitSettings read_unit_settings() {
     UnitSettings s;
-    s.distance = DistanceUnit{settings::get_dword(u"OptionDistanceUnit", 0)};
-    s.elevation = ElevationUnit{settings::get_dword(u"OptionElevationUnit", 1)};
-    s.area = AreaUnit{settings::get_dword(u"OptionAreaUnit", 0)};
-    s.azimuth = AzimuthFormat{settings::get_dword(u"OptionAzimuthFormat", 0)};
-    s.position = PositionFormat{settings::get_dword(u"OptionPositionFormat", 2)};
+    const auto number = [](std::u16string_view name, int default_value, int low, int high) {
+        return static_cast<std::uint32_t>(settings::get_number(name, default_value, low, high));
+    };
+    s.distance = DistanceUnit{number(u"OptionDistanceUnit", 0, 0, 2)};
+    s.elevation = ElevationUnit{number(u"OptionElevationUnit", 1, 0, 1)};
+    s.area = AreaUnit{number(u"OptionAreaUnit", 0, 0, 3)};
+    s.azimuth = AzimuthFormat{number(u"OptionAzimuthFormat", 0, 0, 1)};
+    s.position = PositionFormat{number(u"OptionPositionFormat", 2, 1, 3)};
     return s;
 }
 

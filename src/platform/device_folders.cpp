@@ -51,6 +51,18 @@ std::u16string device_root() {
     return from_utf8(device_root_utf8());
 }
 
+int device_root_error() {
+    const std::string root = device_root_utf8();
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return ENOTDIR;
+    }
+    return ::access(root.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 std::u16string documents_folder() {
     std::string docs = env("XDG_DOCUMENTS_DIR");
     if (docs.empty()) {

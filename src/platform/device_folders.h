@@ -12,7 +12,13 @@ namespace tarvo::platform {
 std::u16string device_root();
 std::u16string documents_folder();
 
-// The folder that holds the program file.
+// 0 when the device root is a folder this process may write in; otherwise
+// the errno value that says why not (EROFS, EACCES, ENOTDIR...). The lock
+// file, the registry and the logs all live there: without it nothing can run.
+int device_root_error();
+
+// The folder that holds the program file, for language files and help pages
+// that ship beside it.
 std::u16string program_folder();
 
 // The folder of the files that ship with the program: its language files and

@@ -13,6 +13,37 @@
 
 namespace tarvo::platform {
 
+int open_without_blocking(const std::string& native, int flags, int& error) {
+    // A named pipe or a device would block the open (or the first read) for
+    // as long as nobody writes to it: open without waiting, then refuse what
+    // could block before it is used. Reading takes plain files only (a folder
+    // opens, and reading it fails); writing also goes to a device such as
+    // /dev/full, never to a pipe or a socket.
+    int fd = -1;
+    do {
+        fd = ::open(native.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+    const bool refused = ::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+                         (reading && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)));
+    if (refused) {
+        error = EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) {
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    error = 0;
+    return fd;
+}
+
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), error_(std::exchange(other.error_, 0)) {}
 
@@ -43,13 +74,7 @@ File File::open(std::u16string_view path, Mode mode) {
             break;
     }
     File file;
-    const std::string native = native_path(path);
-    do {
-        file.fd_ = ::open(native.c_str(), flags, 0644);
-    } while (file.fd_ < 0 && errno == EINTR);
-    if (file.fd_ < 0) {
-        file.error_ = errno;
-    }
+    file.fd_ = open_without_blocking(native_path(path), flags, file.error_);
     return file;
 }
 
@@ -137,6 +162,62 @@ bool replace_file(std::u16string_view from, std::u16string_view to, int* error) 
         ::close(dir);
     }
     return true;
+}
+
+std::optional<std::uint64_t> file_size(std::u16string_view path) {
+    struct stat st {};
+    if (::stat(native_path(path).c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+int plain_file_error(std::u16string_view path) {
+    struct stat st {};
+    if (::lstat(native_path(path).c_str(), &st) != 0) {
+        return errno;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return 0;
+    }
+    return S_ISDIR(st.st_mode) ? EISDIR : S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+}
+
+ReplacingFile ReplacingFile::create(std::u16string_view path) {
+    std::u16string temporary = std::u16string(path) + u".partial";
+    File file = File::open(temporary, File::Mode::create_always);
+    ReplacingFile replacing(std::u16string(path), std::move(temporary), std::move(file));
+    replacing.done_ = !replacing.file_.is_open();
+    return replacing;
+}
+
+ReplacingFile::~ReplacingFile() {
+    abandon();
+}
+
+bool ReplacingFile::commit() {
+    if (done_) {
+        return false;
+    }
+    if (!file_.sync()) {
+        abandon();
+        return false;
+    }
+    file_.close();
+    done_ = true;
+    if (!replace_file(temporary_, path_, &error_)) {
+        remove_file(temporary_);
+        return false;
+    }
+    return true;
+}
+
+void ReplacingFile::abandon() {
+    if (!done_) {
+        file_.close();
+        remove_file(temporary_);
+        done_ = true;
+    }
 }
 
 bool remove_file(std::u16string_view path) {

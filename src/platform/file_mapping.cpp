@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 
 namespace tarvo::platform {
@@ -44,9 +45,8 @@ void FileMapping::release() {
 
 FileMapping FileMapping::open(std::u16string_view path) {
     FileMapping mapping;
-    const int fd = ::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_without_blocking(native_path(path), O_RDONLY, mapping.error_);
     if (fd < 0) {
-        mapping.error_ = errno;
         return mapping;
     }
     struct stat st {};

@@ -1,12 +1,16 @@
 #include "platform/registry.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/device_folders.h"
 #include "platform/paths.h"
 #include "platform/serial_devices.h"
@@ -152,19 +156,31 @@ class Statement {
 // operation's statements together. Writers in other processes are waited for.
 class RegistryDatabase {
   public:
-    static std::shared_ptr<RegistryDatabase> open(const std::string& path) {
+    // The open database, or nothing; `damaged` tells a file that is not a
+    // sound database (random bytes, cut short) from one that cannot be opened.
+    static std::shared_ptr<RegistryDatabase> open(const std::string& path, bool& damaged) {
+        damaged = false;
         auto db = std::shared_ptr<RegistryDatabase>(new RegistryDatabase());
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
             return nullptr;
         }
         sqlite3_busy_timeout(db->db_, 5000);
-        // WAL with full sync: a committed value survives the process being
-        // killed at any moment, and readers never see a half-written change.
-        if (!db->exec("PRAGMA journal_mode=WAL") || !db->exec("PRAGMA synchronous=FULL") ||
-            !db->exec("PRAGMA foreign_keys=ON") || !db->exec(k_schema)) {
+        // WAL with normal sync: a committed value is in the log before the
+        // commit returns, so it survives the program being killed at any
+        // moment; only the checkpoints sync the disk (see on_commit).
+        // The log is truncated back to a small size after each checkpoint.
+        const bool set_up =
+            db->exec("PRAGMA journal_mode=WAL") && db->exec("PRAGMA synchronous=NORMAL") &&
+            db->exec("PRAGMA journal_size_limit=65536") &&
+            db->exec("PRAGMA wal_autocheckpoint=0") && db->exec("PRAGMA foreign_keys=ON") &&
+            db->is_sound() && db->exec(k_schema);
+        if (!set_up) {
+            const int code = sqlite3_errcode(db->db_) & 0xFF;
+            damaged = db->unsound_ || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
             return nullptr;
         }
+        sqlite3_wal_hook(db->db_, &RegistryDatabase::on_commit, db.get());
         return db;
     }
 
@@ -272,13 +288,42 @@ class RegistryDatabase {
         return s.run();
     }
 
+    // Inside a batch the body joins the batch's transaction (a savepoint
+    // keeps its own changes all or nothing); otherwise it is a transaction of
+    // its own.
     bool transaction(const auto& body) {
-        if (!exec("BEGIN IMMEDIATE")) {
+        const bool nested = batch_depth_ > 0;
+        if (!exec(nested ? "SAVEPOINT body" : "BEGIN IMMEDIATE")) {
             return false;
         }
         if (!body()) {
-            exec("ROLLBACK");
+            exec(nested ? "ROLLBACK TO body" : "ROLLBACK");
+            if (nested) {
+                exec("RELEASE body");
+            }
             return false;
+        }
+        if (!exec(nested ? "RELEASE body" : "COMMIT")) {
+            exec(nested ? "ROLLBACK TO body" : "ROLLBACK");
+            return false;
+        }
+        return true;
+    }
+
+    // Batches nest; the outermost one is a transaction committed at its end.
+    bool begin_batch() {
+        if (batch_depth_++ > 0) {
+            return true;
+        }
+        batch_failed_ = !exec("BEGIN IMMEDIATE");
+        return !batch_failed_;
+    }
+    bool end_batch() {
+        if (batch_depth_ == 0 || --batch_depth_ > 0) {
+            return true;
+        }
+        if (batch_failed_) {
+            return true;  // no transaction began: each write committed (or failed) alone
         }
         if (!exec("COMMIT")) {
             exec("ROLLBACK");
@@ -287,10 +332,48 @@ class RegistryDatabase {
         return true;
     }
 
+    // Writes everything the log holds into the database and shrinks the log
+    // to nothing; for an orderly end.
+    bool flush() {
+        last_checkpoint_ = tick_count();
+        return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                         nullptr) == SQLITE_OK;
+    }
+
   private:
     RegistryDatabase() = default;
+
+    // A database whose pages do not hold together is damaged, not empty.
+    bool is_sound() {
+        Statement s(statements_, "PRAGMA quick_check(1)");
+        const int step = s.step();
+        unsound_ = step == SQLITE_ROW && s.column_text(0) != "ok";
+        return step == SQLITE_ROW && !unsound_;
+    }
+
+    // Called by SQLite after every commit with the pages the log now holds.
+    // A checkpoint syncs the log and the database (and the log again when it
+    // is reused), so it runs at most every few seconds, whatever the number
+    // of commits, unless the log outgrows its bound.
+    static int on_commit(void* self, sqlite3* db, const char*, int pages) {
+        auto& database = *static_cast<RegistryDatabase*>(self);
+        const std::uint32_t now = tick_count();
+        if (pages >= k_checkpoint_pages || now - database.last_checkpoint_ >= k_checkpoint_ms) {
+            database.last_checkpoint_ = now;
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        return SQLITE_OK;
+    }
+
+    static constexpr int k_checkpoint_pages = 64;
+    static constexpr std::uint32_t k_checkpoint_ms = 3000;
+
     sqlite3* db_ = nullptr;
     StatementCache statements_{db_};
+    int batch_depth_ = 0;
+    bool batch_failed_ = false;
+    bool unsound_ = false;
+    std::uint32_t last_checkpoint_ = tick_count();
 };
 
 namespace {
@@ -304,6 +387,8 @@ struct GlobalDatabase {
     std::shared_ptr<RegistryDatabase> db;
     std::string path;
     bool tried = false;
+    // Where a damaged database was put aside, until someone asks.
+    std::optional<std::string> damaged_copy;
 };
 
 GlobalDatabase& global() {
@@ -359,8 +444,35 @@ void lay_serial_driver_keys(RegistryDatabase& db) {
     });
 }
 
-std::shared_ptr<RegistryDatabase> open_global(const std::string& path) {
-    auto db = RegistryDatabase::open(path);
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// "registry.db.damaged", or with a number when an older one is kept there.
+std::string free_damaged_name(const std::string& path) {
+    std::string name = path + ".damaged";
+    for (int n = 2; file_exists(name) || file_exists(name + "-wal"); ++n) {
+        name = path + ".damaged-" + std::to_string(n);
+    }
+    return name;
+}
+
+// A damaged database is moved aside with its log (never deleted: it is the
+// user's data), and a fresh one takes its place.
+std::shared_ptr<RegistryDatabase> open_global(const std::string& path,
+                                              std::optional<std::string>& damaged_copy) {
+    bool damaged = false;
+    auto db = RegistryDatabase::open(path, damaged);
+    if (!db && damaged) {
+        const std::string aside = free_damaged_name(path);
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+            ::unlink((path + "-shm").c_str());
+            damaged_copy = aside;
+            db = RegistryDatabase::open(path, damaged);
+        }
+    }
     if (db) {
         lay_serial_driver_keys(*db);
     }
@@ -373,7 +485,7 @@ std::shared_ptr<RegistryDatabase> system_database() {
     if (!g.db && !g.tried) {
         g.tried = true;
         g.path = native_path(path_join(device_root(), u"registry.db"));
-        g.db = open_global(g.path);
+        g.db = open_global(g.path, g.damaged_copy);
     }
     return g.db;
 }
@@ -391,8 +503,26 @@ bool use_database(std::u16string_view file_path) {
     GlobalDatabase& g = global();
     g.path = native_path(file_path);
     g.tried = true;
-    g.db = open_global(g.path);
+    g.db.reset();  // closed before a damaged file is moved aside
+    g.damaged_copy.reset();
+    g.db = open_global(g.path, g.damaged_copy);
     return g.db != nullptr;
+}
+
+std::optional<std::u16string> take_damaged_copy() {
+    system_database();
+    std::lock_guard lock(global_mutex());
+    std::optional<std::string> copy = std::exchange(global().damaged_copy, std::nullopt);
+    return copy ? std::optional<std::u16string>(from_utf8(*copy)) : std::nullopt;
+}
+
+bool flush() {
+    auto db = system_database();
+    if (!db) {
+        return false;
+    }
+    std::lock_guard lock(db->mutex);
+    return db->flush();
 }
 
 void refresh_serial_driver_keys() {
@@ -402,6 +532,27 @@ void refresh_serial_driver_keys() {
 }
 
 }  // namespace registry
+
+WriteBatch::WriteBatch() : db_(system_database()) {
+    if (db_) {
+        std::lock_guard lock(db_->mutex);
+        db_->begin_batch();
+    }
+}
+
+WriteBatch::~WriteBatch() {
+    commit();
+}
+
+bool WriteBatch::commit() {
+    if (!db_) {
+        return true;  // nothing was open, so nothing is lost here
+    }
+    std::lock_guard lock(db_->mutex);
+    const bool committed = db_->end_batch();
+    db_.reset();
+    return committed;
+}
 
 RegistryKey RegistryKey::create(Hive hive, std::u16string_view path) {
     auto db = system_database();

@@ -3,7 +3,8 @@
 // The device registry: keys under two hives, each holding typed values and
 // sub-keys, kept in one SQLite database under the device root. Names compare
 // without regard to case; values and sub-keys enumerate in the order they were
-// created; every write is committed at once.
+// created; every write is committed at once (several together in a
+// WriteBatch), durable against the program's end at any moment.
 //
 // Key paths use the registry's own separator, the backslash:
 //   RegistryKey::create(Hive::current_user, u"Software\\Tarvo\\GisTarvo")
@@ -79,8 +80,32 @@ class RegistryKey {
 // The database behind the registry. The first use opens
 // "<device root>/registry.db"; tests point it elsewhere. Opening also lays
 // the read-only driver keys of the machine's serial devices.
+// Values written while a batch lives are committed together when it ends
+// (batches nest; the outermost one commits). Other threads' writes meanwhile
+// join it.
+class WriteBatch {
+  public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Ends the batch now; false when its changes were not saved (without a
+    // database there was nothing to save: true).
+    bool commit();
+
+  private:
+    std::shared_ptr<RegistryDatabase> db_;
+};
+
 namespace registry {
+// A database file that is not a sound database (random bytes, cut short) is
+// moved aside as "<name>.damaged" and a fresh one is used.
 bool use_database(std::u16string_view file_path);
+// Where this run put a damaged database aside; answered once.
+std::optional<std::u16string> take_damaged_copy();
+// Writes the log into the database and empties it (an orderly end).
+bool flush();
 // Replaces HKEY_LOCAL_MACHINE\Drivers\BuiltIn with the serial devices of now.
 void refresh_serial_driver_keys();
 }  // namespace registry

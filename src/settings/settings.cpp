@@ -1,8 +1,13 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/registry.h"
+#include "platform/resources/strings.h"
+#include "platform/user_messages.h"
 
 namespace tarvo::settings {
 
@@ -17,7 +22,12 @@ using platform::ValueType;
 struct OpenKey {
     RegistryKey key;
     bool opened = false;
+    // The user was told this run that settings cannot be saved.
+    bool told_not_saved = false;
 };
+
+// "The program's settings cannot be saved..."
+constexpr std::uint32_t k_text_not_saved = 2171;
 
 OpenKey& state() {
     static OpenKey s;
@@ -39,7 +49,29 @@ const RegistryKey& key() {
     return s.key;
 }
 
+// A full disk or a broken database would otherwise lose every change without
+// a word, and an orderly exit would pass for a crash at the next start. The
+// user hears it once per run.
+void note_written(bool written) {
+    if (written) {
+        return;
+    }
+    {
+        std::lock_guard lock(open_mutex());
+        if (std::exchange(state().told_not_saved, true)) {
+            return;
+        }
+    }
+    platform::show_message(platform::MessageKind::warning, platform::load_string(k_text_not_saved));
+}
+
 }  // namespace
+
+ChangeGroup::ChangeGroup() : batch_(std::make_unique<platform::WriteBatch>()) {}
+
+ChangeGroup::~ChangeGroup() {
+    note_written(batch_->commit());
+}
 
 void open_settings() {
     key();
@@ -47,12 +79,23 @@ void open_settings() {
 
 void close_settings() {
     std::lock_guard lock(open_mutex());
+    if (state().key) {
+        platform::registry::flush();
+    }
     state().key.close();
     state().opened = false;
+    state().told_not_saved = false;  // the next run is told again
 }
 
 std::uint32_t get_dword(std::u16string_view name, std::uint32_t default_value) {
     return key().query_dword(name).value_or(default_value);
+}
+
+std::int32_t get_number(std::u16string_view name, std::int32_t default_value, std::int32_t low,
+                        std::int32_t high) {
+    const auto stored =
+        static_cast<std::int32_t>(get_dword(name, static_cast<std::uint32_t>(default_value)));
+    return std::clamp(stored, low, high);
 }
 
 bool get_bool(std::u16string_view name, bool default_value) {
@@ -75,7 +118,7 @@ std::u16string get_string(std::u16string_view name, std::size_t capacity,
 }
 
 void set_dword(std::u16string_view name, std::uint32_t value) {
-    key().set_dword(name, value);
+    note_written(key().set_dword(name, value));
 }
 
 void set_bool(std::u16string_view name, bool value) {
@@ -83,7 +126,7 @@ void set_bool(std::u16string_view name, bool value) {
 }
 
 void set_string(std::u16string_view name, std::u16string_view text) {
-    key().set_string(name, text);
+    note_written(key().set_string(name, text));
 }
 
 void reset_all() {

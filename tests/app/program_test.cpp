@@ -2,13 +2,18 @@
 // root and no display (the offscreen platform).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -99,16 +104,62 @@ TEST_F(Program, RunsOnceAndASecondStartOnlyRaisesIt) {
     EXPECT_EQ(safe_exit(), 0u);
 }
 
-TEST_F(Program, ADeviceRootThatCannotBeUsedEndsTheStartBeforeAnythingIsTouched) {
+// A root that cannot be written is not "another copy runs": the user is told
+// why, and the start ends with 1 before anything is touched.
+TEST_F(Program, ADeviceRootThatCannotBeUsedIsReportedAndEndsWithOne) {
     std::ofstream(home.file("file")) << "not a folder";
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = environment();
-    env.insert("TARVO_HOME", QString::fromStdString(home.file("file/root")));
-    p->setProcessEnvironment(env);
-    p->start(TARVO_PROGRAM, {});
-    ASSERT_TRUE(p->waitForFinished(10000));
-    EXPECT_EQ(p->exitCode(), 255);  // the program's -1
-    EXPECT_FALSE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
+    std::vector<std::string> roots = {home.file("file/root"), home.file("file")};
+    if (::geteuid() != 0) {  // permissions do not stop root
+        std::filesystem::create_directory(home.file("read-only"));
+        std::filesystem::permissions(
+            home.file("read-only"),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        roots.push_back(home.file("read-only"));
+    }
+    for (const std::string& root : roots) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = environment();
+        env.insert("TARVO_HOME", QString::fromStdString(root));
+        env.insert("TARVO_SCREENSHOT", QString::fromStdString(home.file("shot.png")));
+        p->setProcessEnvironment(env);
+        p->start(TARVO_PROGRAM, {});
+        ASSERT_TRUE(p->waitForFinished(10000));
+        EXPECT_EQ(p->exitCode(), 1) << root;
+        const std::string errors = p->readAllStandardError().toStdString();
+        EXPECT_NE(errors.find("нельзя записывать"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(root), std::string::npos) << errors;
+        EXPECT_FALSE(std::filesystem::exists(home.file("data/applications/Tarvo Vaza.desktop")));
+        EXPECT_FALSE(std::filesystem::exists(home.file("shot.png")));
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(home.file("read-only"), std::filesystem::perms::owner_all,
+                                 ignored);
+}
+
+// Nothing ever writes to the pipe: a start that opened it would hang with the
+// instance lock held.
+TEST_F(Program, ARememberedMapThatIsAPipeIsRefusedAtOnce) {
+    set_dword(u"ScanCOMPorts", 0);
+    ASSERT_EQ(::mkfifo(home.file("pipe.trv").c_str(), 0600), 0);
+    test::settings_key_of(home).set_string(u"MapFileName",
+                                           platform::from_utf8(home.file("pipe.trv")));
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_NE(errors.find("Не удается открыть файл"), std::string::npos) << errors;
+    EXPECT_EQ(test::settings_key_of(home).query_string(u"MapFileName"), u"");
+}
+
+TEST_F(Program, ADamagedRegistryIsPutAsideAndTheStartSaysSo) {
+    set_dword(u"ScanCOMPorts", 0);
+    platform::registry::use_database(home.file16("elsewhere.db"));
+    std::ofstream(home.file("registry.db"), std::ios::binary | std::ios::trunc)
+        << std::string(20000, '\x17');
+    const auto [code, errors] = run_headless();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_NE(errors.find("registry.db.damaged"), std::string::npos) << errors;
+    std::ifstream kept(home.file("registry.db.damaged"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(20000, '\x17'));
+    EXPECT_EQ(safe_exit(), 1u);  // the fresh registry works
 }
 
 TEST_F(Program, ExitInOrderMarksTheRunSafe) {

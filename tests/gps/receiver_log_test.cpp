@@ -48,6 +48,30 @@ TEST(ReceiverLog, NewFileStartsWithMarkSeparatorVersionAndDate) {
     EXPECT_EQ(home.log_text().find("hidden"), std::string::npos);
 }
 
+// Long lines of junk at full speed: the log never grows past its limit by
+// more than a line; the one previous file keeps the older part.
+TEST(ReceiverLog, RotatesAtItsLimitKeepingOnePreviousFile) {
+    test::TestHome home;
+    settings::set_bool(u"LogCOMPorts", true);
+    const std::u16string junk(4000, u'#');
+    const std::uintmax_t line_bytes = (junk.size() + 40) * 2;
+    const std::filesystem::path previous = home.path() / "gps_log.1.txt";
+    for (int round = 0; round < 2; ++round) {
+        for (std::uintmax_t written = 0; written < k_log_size_limit + 10 * line_bytes;
+             written += line_bytes) {
+            gpsLog(u"%s", junk);
+            ASSERT_LE(std::filesystem::file_size(home.log_path()), k_log_size_limit + line_bytes);
+        }
+        ASSERT_TRUE(std::filesystem::exists(previous)) << round;
+        EXPECT_GE(std::filesystem::file_size(previous), k_log_size_limit);
+        EXPECT_LE(std::filesystem::file_size(previous), k_log_size_limit + line_bytes);
+    }
+    // The new log starts as a new file does.
+    EXPECT_EQ(home.log_bytes().substr(0, 2), std::string("\xFF\xFE", 2));
+    EXPECT_EQ(home.log_text().rfind("-----------------------\r\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "gps_log.2.txt"));
+}
+
 TEST(ReceiverLog, ReceivedBytesAreEscaped) {
     struct Case {
         std::string bytes;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "map/map_format.h"
 #include "map/map_message.h"
 #include "map/trv_fixture.h"
@@ -126,6 +128,15 @@ TEST_F(OpenMap, ReportsFilesThatCannotBeOpenedOrAreNotMaps) {
     EXPECT_EQ(messages.texts.size(), 3u);
 }
 
+TEST_F(OpenMap, APipeNamedAsAMapIsRefusedAtOnce) {
+    const std::string pipe = home.file("pipe.trv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::u16string pipe16 = platform::from_utf8(pipe);
+    EXPECT_EQ(open_map(pipe16, Reporting::on), nullptr);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], platform::format(platform::load_string(2001), pipe16, EINVAL));
+}
+
 TEST_F(OpenMap, ProxyReopensAFileThatComesBack) {
     const std::string path = home.file("card.trv");
     const std::u16string path16 = platform::from_utf8(path);
@@ -162,6 +173,37 @@ TEST_F(OpenMap, ProxyReopensAFileThatComesBack) {
     write_file(path, {1, 2, 3});
     EXPECT_FALSE(proxy->reach_file());
     EXPECT_EQ(messages.on_map.size(), 2u);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// Copied over in place while open: reading the mapping past the new end
+// would end the program with SIGBUS. Every operation of the proxy finds the
+// map damaged instead, and a whole file put back draws again.
+TEST_F(OpenMap, AMapCutShortWhileOpenIsReportedNotFatal) {
+    const std::string path = home.file("cut.trv");
+    const std::u16string path16 = platform::from_utf8(path);
+    write_file(path, map_bytes);
+    const auto proxy = open_map(path16, Reporting::on);
+    ASSERT_NE(proxy, nullptr);
+    std::filesystem::resize_file(path, 0);
+    const std::u16string damaged = platform::format(platform::load_string(2007), path16);
+
+    EXPECT_EQ(proxy->get_info().title, u"");
+    ASSERT_EQ(messages.on_map.size(), 1u);
+    EXPECT_EQ(messages.on_map[0], damaged);
+    EXPECT_FALSE(proxy->has_inner_map());
+    std::u16string text = u"old";
+    proxy->get_label_text(ObjectKind::point, 1, 0, {}, text);
+    EXPECT_TRUE(text.empty());
+    std::vector<MapPoint> route;
+    EXPECT_FALSE(proxy->find_route({}, {}, route));
+    EXPECT_FALSE(proxy->reach_file());  // an empty file is not a map
+
+    write_file(path, map_bytes);
+    EXPECT_TRUE(proxy->reach_file());
+    std::filesystem::resize_file(path, map_bytes.size() / 2);
+    EXPECT_FALSE(proxy->reach_file());
+    EXPECT_EQ(messages.on_map.back(), damaged);
     EXPECT_TRUE(messages.texts.empty());
 }
 

@@ -506,6 +506,52 @@ TEST(TrvRoads, AnObjectCanBeDecodedAgainByItsOffset) {
     EXPECT_FALSE(ObjectWalk::decode_at(*map, *level, *s, ObjectKind::polyline, 0xFFFFFFF0u, again));
 }
 
+// A vertex count of 65535 spelled by a code of no bits, with deltas of no
+// bits: a few bytes would stand for millions of vertices. The walk finds
+// such an object damaged instead of decoding what the data cannot hold.
+TEST(TrvDamage, VertexCountsBeyondWhatTheDataHoldsAreDamage) {
+    MapRecipe recipe;
+    SubdivisionRecipe sub;
+    for (int i = 0; i < 200; ++i) {
+        ObjectRecipe line;
+        line.type = 1;
+        line.vertices = {{0, 0}, {10, 10}};
+        sub.polylines.push_back(line);
+    }
+    recipe.levels = {{24, {sub}}};
+    recipe.codes[testing::CodeId::vertex_counts] = {{1, 0, 0}};
+    const BuiltMap built = testing::build_map(recipe);
+    {
+        const auto honest = open_bytes(built.bytes);
+        const auto level = honest->level(0);
+        SubdivisionWalk subs(*honest, *level);
+        ObjectWalk walk(*honest, *level, *subs.next(), ObjectKind::polyline);
+        int lines = 0;
+        while (walk.next() == WalkStep::object) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, 200);
+    }
+    // The vertex count code is the tenth list; each of its entries is a value,
+    // a length and the code bytes.
+    std::size_t at = built.code_section;
+    for (int code = 0; code < 9; ++code) {
+        const std::size_t entries = built.bytes[at] | built.bytes[at + 1] << 8;
+        at += 2;
+        for (std::size_t e = 0; e < entries; ++e) {
+            at += 3 + (built.bytes[at + 2] + 7) / 8;
+        }
+    }
+    auto crafted = built.bytes;
+    testing::put_u16(crafted, at + 2, 0xFFFE);
+    const auto map = open_bytes(crafted);
+    EXPECT_EQ(map->vertex_buffer().size(), 0xFFFFu);
+    const auto level = map->level(0);
+    SubdivisionWalk subs(*map, *level);
+    ObjectWalk walk(*map, *level, *subs.next(), ObjectKind::polyline);
+    EXPECT_EQ(walk.next(), WalkStep::damaged);
+}
+
 TEST(TrvDamage, IsReportedAndNeverReadPastTheEnd) {
     const BuiltMap built = testing::build_map(testing::sample_map(2));
     const auto walk_all = [](TrvMap& map) {

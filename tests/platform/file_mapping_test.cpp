@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/file.h"
 #include "support/temp_folder.h"
 
@@ -40,6 +43,38 @@ TEST(FileMapping, ReportsTheSystemErrorAndMapsEmptyFiles) {
     EXPECT_TRUE(empty.is_open());
     EXPECT_TRUE(empty.view().empty());
     EXPECT_FALSE(empty.view().read<std::uint8_t>(0));
+}
+
+// Nothing writes to these pipes: an open or read that waited for a writer
+// would hang the test instead of failing it.
+TEST(FileMapping, PipesDevicesAndLinksToThemAreRefusedWithoutBlocking) {
+    test::TempFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.trv").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.file("pipe.trv").c_str(), dir.file("link.trv").c_str()), 0);
+    for (const char* name : {"pipe.trv", "link.trv"}) {
+        const FileMapping m = FileMapping::open(dir.file16(name));
+        EXPECT_FALSE(m.is_open()) << name;
+        EXPECT_EQ(m.error(), EINVAL) << name;
+        EXPECT_EQ(File::open(dir.file16(name), File::Mode::read_only).error(), EINVAL) << name;
+        // Writing: EINVAL, or ENXIO when the pipe has no reader.
+        for (const File::Mode mode : {File::Mode::open_existing, File::Mode::create_always}) {
+            EXPECT_FALSE(File::open(dir.file16(name), mode).is_open()) << name;
+        }
+    }
+    EXPECT_EQ(FileMapping::open(u"/dev/zero").error(), EINVAL);
+    EXPECT_EQ(File::open(u"/dev/zero", File::Mode::read_only).error(), EINVAL);
+}
+
+TEST(PlainFile, OnlyARegularFileItselfIsPlain) {
+    test::TempFolder dir;
+    File::open(dir.file16("map.trv"), File::Mode::create_always);
+    ASSERT_EQ(::symlink(dir.file("map.trv").c_str(), dir.file("link.trv").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(plain_file_error(dir.file16("map.trv")), 0);
+    EXPECT_EQ(plain_file_error(dir.file16("link.trv")), ELOOP);
+    EXPECT_EQ(plain_file_error(dir.file16("pipe")), EINVAL);
+    EXPECT_EQ(plain_file_error(dir.file16("missing")), ENOENT);
+    EXPECT_EQ(plain_file_error(platform::from_utf8(dir.path().string())), EISDIR);
 }
 
 TEST(ByteView, BoundsChecksSurviveHugeOffsets) {

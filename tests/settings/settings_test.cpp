@@ -1,6 +1,15 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/user_messages.h"
 
 #include "platform/registry.h"
 #include "platform/resources/language.h"
@@ -102,6 +111,66 @@ TEST_F(Settings, TheLanguageIsTheLowHalfOfItsValueOrTheUsersDefault) {
     EXPECT_EQ(language_setting(), 0x0409);
     set_dword(u"Language", 1049);
     EXPECT_EQ(language_setting(), 1049);
+}
+
+// A full disk, as the file-size limit makes it: the writes fail, the user is
+// told once for the whole run, and what was saved before stays.
+TEST_F(Settings, ChangesThatCannotBeSavedAreToldOnce) {
+    set_dword(u"MapZoom", 7);
+    platform::registry::flush();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A connection of its own, not the parent's.
+        close_settings();
+        platform::registry::use_database(home.file16("registry.db"));
+        open_settings();
+        int told = 0;
+        platform::set_message_handler([&told](platform::MessageKind kind, std::u16string_view) {
+            told += kind == platform::MessageKind::warning ? 1 : 100;
+            return false;
+        });
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        for (int i = 0; i < 20; ++i) {
+            set_string(u"Big", std::u16string(20000, u'a' + static_cast<char16_t>(i)));
+            set_dword(u"MapZoom", 12);
+        }
+        ::_exit(told);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    close_settings();
+    EXPECT_EQ(get_dword(u"MapZoom", 0), 7u);
+    EXPECT_EQ(get_string(u"Big", 30000, u"none"), u"none");
+}
+
+TEST_F(Settings, ValuesChangedTogetherAreSavedTogether) {
+    {
+        const ChangeGroup together;
+        set_dword(u"MapXc", 5);
+        set_dword(u"MapYc", 6);
+    }
+    close_settings();
+    EXPECT_EQ(get_dword(u"MapXc", 0), 5u);
+    EXPECT_EQ(get_dword(u"MapYc", 0), 6u);
+}
+
+TEST_F(Settings, NumbersAreKeptWithinTheirRange) {
+    struct Case {
+        std::uint32_t stored;
+        std::int32_t read;
+    };
+    for (const Case c : {Case{5, 5}, Case{27, 26}, Case{0x80000000u, 0}, Case{0xFFFFFFFFu, 0},
+                         Case{0x7FFFFFFFu, 26}}) {
+        set_dword(u"MapZoom", c.stored);
+        EXPECT_EQ(get_number(u"MapZoom", 10, 0, 26), c.read) << c.stored;
+    }
+    EXPECT_EQ(get_number(u"Missing", 10, 0, 26), 10);
+    EXPECT_EQ(get_number(u"Missing", 99, 0, 26), 26);
 }
 
 }  // namespace

@@ -221,26 +221,14 @@ int export_file(Args args) {
     if (const std::optional<int> failed = load_store(store, !named.empty(), Missing::refused)) {
         return *failed;
     }
-    // Written beside its place and renamed once complete and on disk: a
-    // failed export never leaves a half file, nor spoils the one it replaces.
-    const std::u16string target = platform::from_utf8(path);
-    const std::u16string temporary = target + u".part";
-    platform::File file = platform::File::open(temporary, platform::File::Mode::create_always);
+    // Put in place only when complete, as the program's export does.
+    platform::ReplacingFile file = platform::ReplacingFile::create(platform::from_utf8(path));
     if (!file.is_open()) {
         std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
         return 1;
     }
-    if (!format->create_writer()->write(store, file) || !file.sync()) {
+    if (!format->create_writer()->write(store, file.file()) || !file.commit()) {
         std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(file.error()));
-        file.close();
-        platform::remove_file(temporary);
-        return 1;
-    }
-    file.close();
-    int error = 0;
-    if (!platform::replace_file(temporary, target, &error)) {
-        std::fprintf(stderr, "tarvo-wpt: %s: %s\n", path.c_str(), std::strerror(error));
-        platform::remove_file(temporary);
         return 1;
     }
     return 0;

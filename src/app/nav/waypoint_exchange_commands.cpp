@@ -87,7 +87,9 @@ void export_waypoints_to(QWidget* owner, const WaypointStore& store, std::u16str
     if (format_index < 0 || static_cast<std::size_t>(format_index) >= formats.size()) {
         return;
     }
-    platform::File file = platform::File::open(path, platform::File::Mode::create_always);
+    // Written beside the target and put in place only when complete: a cut
+    // short export (a full card, say) must never pass for a whole one.
+    platform::ReplacingFile file = platform::ReplacingFile::create(path);
     if (!file.is_open()) {
         messages::report_write_error(owner, path, file.error());
         return;
@@ -95,15 +97,15 @@ void export_waypoints_to(QWidget* owner, const WaypointStore& store, std::u16str
     bool written = false;
     {
         const ui::WaitCursor wait;
-        written =
-            formats[static_cast<std::size_t>(format_index)].create_writer()->write(store, file);
+        written = formats[static_cast<std::size_t>(format_index)].create_writer()->write(
+                      store, file.file()) &&
+                  file.commit();
     }
-    // A short write (a full card, say) is told rather than passed over: the
-    // file would otherwise look like a complete export.
     if (!written) {
-        messages::report_write_error(owner, path, file.error());
+        const int error = file.error();
+        file.abandon();
+        messages::report_write_error(owner, path, error);
     }
-    file.close();
 }
 
 }  // namespace tarvo::nav

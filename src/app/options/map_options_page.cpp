@@ -29,7 +29,7 @@ constexpr std::array k_checks = {
 
 // Stored as a DWORD; -3 … -1 come back as their two's complement.
 int stored_detail() {
-    return static_cast<std::int32_t>(settings::get_dword(u"MapDetail", 0));
+    return settings::get_number(u"MapDetail", 0, -3, 3);
 }
 
 bool checked(const ui::Dialog& dialog, std::uint16_t id) {

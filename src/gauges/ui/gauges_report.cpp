@@ -121,22 +121,23 @@ void write_gauges_report(util::BufferedFile& out, std::u16string_view date_time)
 
 bool save_gauges_report_to(QWidget* owner, std::u16string_view path,
                            const platform::SystemTime& local) {
-    platform::File file = platform::File::open(path, platform::File::Mode::create_always);
+    // Written beside the target and put in place only when complete: a full
+    // card leaves no empty or cut-short report behind.
+    platform::ReplacingFile file = platform::ReplacingFile::create(path);
     if (!file.is_open()) {
         messages::report_create_error(owner, path, file.error());
         return false;
     }
-    util::BufferedFile out(file);
+    util::BufferedFile out(file.file());
     out.write_bom();
     write_gauges_report(out, gauges_report_date_time(local));
     out.flush();
-    // A short write (a full card) is told: the file would otherwise pass for
-    // a complete report.
-    const bool written = !out.failed();
+    const bool written = !out.failed() && file.commit();
     if (!written) {
-        messages::report_write_error(owner, path, file.error());
+        const int error = file.error();
+        file.abandon();
+        messages::report_write_error(owner, path, error);
     }
-    file.close();
     return written;
 }
 

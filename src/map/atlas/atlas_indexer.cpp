@@ -48,6 +48,9 @@ std::uint64_t last_write_time(const std::string& native) {
 // The record of a member map, or nothing when the file is not one.
 std::optional<IndexRecord> member_record(std::u16string_view folder, std::u16string_view name) {
     const std::u16string path = platform::path_join(folder, name);
+    if (platform::plain_file_error(path) != 0) {
+        return std::nullopt;  // links are not members: they could lead out of the folder
+    }
     platform::File file = platform::File::open(path, platform::File::Mode::read_only);
     if (!file.is_open()) {
         return std::nullopt;

@@ -55,6 +55,22 @@ bool holds_own_map(std::u16string_view path) {
            std::equal(std::begin(magic), std::end(magic), std::begin(map::trv::k_magic));
 }
 
+// Why a member cannot be drawn, 0 when it can: its name must stay inside the
+// folder and the name must be a regular file there, never a link leading out
+// of it. Nothing outside the folder is opened, not even to find the error.
+int member_error(std::u16string_view name, std::u16string_view member) {
+    if (!is_plain_member_name(name)) {
+        return EINVAL;
+    }
+    return platform::plain_file_error(member);
+}
+
+// The error of a plain member that did not open as a map.
+int open_error(std::u16string_view member) {
+    const platform::File probe = platform::File::open(member, platform::File::Mode::read_only);
+    return probe.is_open() ? EINVAL : probe.error();
+}
+
 std::uint32_t distance_of(const IndexRecord& record, int required_bits) {
     const auto y = static_cast<std::uint32_t>(required_bits);
     const std::uint32_t most = record.most_detailed_bits;
@@ -170,17 +186,18 @@ void Atlas::draw(platform::DrawContext& dc, const map::MapRect& view, map::Label
             if (!entry.seen || entry.distance != best) {
                 continue;
             }
+            const std::u16string member = member_path(entry.record);
+            // Checked before every draw: a member replaced by a link or a pipe
+            // since it was opened is dropped, not followed.
+            const int refused = member_error(records_[entry.record].name, member);
+            if (refused != 0) {
+                entry.map.reset();
+            } else if (!entry.map && holds_own_map(member)) {
+                entry.map = map::open_map(member, map::Reporting::off);
+            }
             if (!entry.map) {
-                const std::u16string member = member_path(entry.record);
-                if (is_plain_member_name(records_[entry.record].name) && holds_own_map(member)) {
-                    entry.map = map::open_map(member, map::Reporting::off);
-                }
-                if (!entry.map) {
-                    const platform::File probe =
-                        platform::File::open(member, platform::File::Mode::read_only);
-                    const int error = probe.is_open() ? EINVAL : probe.error();
-                    map::show_map_message(map::k_text_cannot_read, member, error);
-                }
+                map::show_map_message(map::k_text_cannot_read, member,
+                                      refused != 0 ? refused : open_error(member));
             }
             if (entry.map) {
                 entry.map->draw(dc, view, labels);

@@ -45,6 +45,7 @@ void MapPane::create() {
 // Each value goes back to the settings as the view took it.
 void MapPane::restore_view() {
     const StoredView stored = read_stored_view();
+    const settings::ChangeGroup together;
     set_angle(stored.angle);
     set_centre(stored.centre.x, stored.centre.y);
     set_zoom(stored.zoom);
@@ -131,28 +132,32 @@ void MapPane::on_position_changed() {
     const gps::LivePosition live = gps::gps_state().getLivePosition();
     const gps::GpsFix fix = gps::gps_state().snapshot();
     bool render = false;
-    if (course_up() && fix.has(gps::Course)) {
-        if (fix.has(gps::Speed) && fix.speed > detail::k_moving_speed) {
-            const int angle = round_half_up(fix.course);
-            if (angle != last_gps_angle_) {
-                set_angle(angle);
+    {
+        // A new angle and centre are saved together.
+        const settings::ChangeGroup together;
+        if (course_up() && fix.has(gps::Course)) {
+            if (fix.has(gps::Speed) && fix.speed > detail::k_moving_speed) {
+                const int angle = round_half_up(fix.course);
+                if (angle != last_gps_angle_) {
+                    set_angle(angle);
+                    render = true;
+                }
+                last_gps_angle_ = angle;
+            }
+        } else {
+            last_gps_angle_ = 0;
+        }
+        if (settings::get_bool(u"KeepVisible", true) && fix.has(gps::Position)) {
+            const MapPoint centre{round_half_up(live.longitude * k_map_units_per_degree),
+                                  round_half_up(live.latitude * k_map_units_per_degree)};
+            // Against the last receiver position, not the view: a map the user
+            // dragged away stays until the receiver reports a new position.
+            if (centre != last_gps_centre_) {
+                set_centre(centre.x, centre.y);
                 render = true;
             }
-            last_gps_angle_ = angle;
+            last_gps_centre_ = centre;
         }
-    } else {
-        last_gps_angle_ = 0;
-    }
-    if (settings::get_bool(u"KeepVisible", true) && fix.has(gps::Position)) {
-        const MapPoint centre{round_half_up(live.longitude * k_map_units_per_degree),
-                              round_half_up(live.latitude * k_map_units_per_degree)};
-        // Against the last receiver position, not the view: a map the user
-        // dragged away stays until the receiver reports a new position.
-        if (centre != last_gps_centre_) {
-            set_centre(centre.x, centre.y);
-            render = true;
-        }
-        last_gps_centre_ = centre;
     }
     if (render) {
         render_map_image();

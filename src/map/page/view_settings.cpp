@@ -5,6 +5,7 @@
 #include "map/map_units.h"
 #include "map/page/detail/page_common.h"
 #include "map/view_transform.h"
+#include "map/zoom_table.h"
 #include "settings/settings.h"
 
 namespace tarvo::map {
@@ -30,15 +31,16 @@ void store_int(std::u16string_view name, std::int32_t value) {
 StoredView read_stored_view() {
     StoredView view;
     if (detail::course_up()) {
-        view.angle = stored_int(k_angle_setting, 0);
+        view.angle = settings::get_number(k_angle_setting, 0, -360, 360);
     }
     view.centre = {file_to_map(stored_int(k_centre_x_setting, 0)),
                    file_to_map(stored_int(k_centre_y_setting, 0))};
-    view.zoom = stored_int(k_zoom_setting, k_default_zoom);
+    view.zoom = settings::get_number(k_zoom_setting, k_default_zoom, 0, k_zoom_step_count - 1);
     return view;
 }
 
 void store_view_centre(const ViewTransform& view) {
+    const settings::ChangeGroup together;
     store_int(k_centre_x_setting, map_to_file(view.centre_x()));
     store_int(k_centre_y_setting, map_to_file(view.centre_y()));
 }

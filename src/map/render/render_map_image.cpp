@@ -55,7 +55,7 @@ RenderRequest render_request(MapFile* map) {
     RenderRequest request;
     request.map = map;
     // Stored as a DWORD; -3 ... 3 come back as their two's complement.
-    request.map_detail = static_cast<std::int32_t>(settings::get_dword(k_detail_setting, 0));
+    request.map_detail = settings::get_number(k_detail_setting, 0, -3, 3);
     request.elevation_unit = settings::get_dword(k_elevation_unit_setting, 1) == 0
                                  ? ElevationUnit::feet
                                  : ElevationUnit::metres;

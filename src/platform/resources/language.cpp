@@ -104,15 +104,18 @@ LanguageModules LanguageModules::choose(std::uint16_t language, std::u16string_v
         return builtin();
     }
     Module primary = load_language(language, folder);
+    bool primary_is_english = primary && language == k_english_language;
     if (!primary && language != k_english_language) {
         primary = load_language(k_english_language, folder);
+        primary_is_english = primary != nullptr;
     }
     if (!primary) {
         primary = builtin_module();
     }
-    // The fallback is a separate load of the English file, so a text that
-    // file lacks stays missing when English is the primary too.
-    Module fallback = load_language(k_english_language, folder);
+    // The English file serves as the fallback; when it is the primary too it
+    // is the same module, read once (a language file may be large), and a
+    // text it lacks stays missing.
+    Module fallback = primary_is_english ? primary : load_language(k_english_language, folder);
     if (!fallback) {
         fallback = builtin_module();
     }

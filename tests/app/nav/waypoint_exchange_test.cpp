@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -143,6 +149,33 @@ TEST_F(WaypointExchangeTest, ExportFollowsTheFilterAndImportTheContent) {
     EXPECT_EQ(read, "Berlin Paris ");
     ASSERT_TRUE(import_waypoints_from(nullptr, fresh, home.file16("really-mps.gdb")));
     EXPECT_EQ(shown.back(), "Импортировано путевых точек - 2 .");
+}
+
+// An export cut short by a full card (the file-size limit, in a child) is
+// told and leaves nothing an import could take for a whole file.
+TEST_F(WaypointExchangeTest, AnExportCutShortLeavesNoFile) {
+    for (int i = 0; i < 200; ++i) {
+        store.createWaypoint(10, 20, 0, 0, u"Point " + platform::from_utf8(std::to_string(i)));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        export_waypoints_to(nullptr, store, home.file16("out.gdb"), 1);
+        const bool told =
+            shown.size() == 1 && shown[0].starts_with("Не удается записать данные в файл");
+        ::_exit(told ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(home.file("out.gdb")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("out.gdb.partial")));
+    WaypointStore fresh(home.file16("other.bin"));
+    EXPECT_FALSE(import_waypoints_from(nullptr, fresh, home.file16("out.gdb")));
 }
 
 }  // namespace

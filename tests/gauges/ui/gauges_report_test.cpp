@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,13 +148,29 @@ TEST_F(GaugesReport, AFileThatCannotBeCreatedIsTold) {
         << platform::to_utf8(boxes[0].text);
 }
 
-TEST_F(GaugesReport, AShortWriteIsTold) {
-    // Every write to this device fails for want of room, as on a full card.
-    EXPECT_FALSE(save_gauges_report_to(nullptr, u"/dev/full", k_local));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, messages::BoxKind::error);
-    EXPECT_EQ(boxes[0].text.rfind(u"Не удается записать данные в файл\n /dev/full.", 0), 0u)
-        << platform::to_utf8(boxes[0].text);
+// A full card, as the file-size limit makes it, in a child process: the
+// write fails, it is told, and neither a cut-short report nor the temporary
+// file is left; an older report of that name stays whole.
+TEST_F(GaugesReport, AShortWriteIsToldAndLeavesNoFile) {
+    const std::string path = home.file("report.txt");
+    std::ofstream(path) << "older report";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        const bool saved = save_gauges_report_to(nullptr, platform::from_utf8(path), k_local);
+        const bool told = boxes.size() == 1 && boxes[0].kind == messages::BoxKind::error &&
+                          boxes[0].text.starts_with(u"Не удается записать данные в файл");
+        ::_exit(saved ? 2 : told ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_bytes(path).size(), std::string("older report").size());
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -278,6 +280,67 @@ TEST_F(AtlasDrawTest, IndexNamingItselfIsNotDrawnAsAMember) {
     render(atlas.get());
     EXPECT_EQ(messages().size(), 2u);
     EXPECT_TRUE(calls(DrawOp::polyline).empty());
+}
+
+// Index records naming members the way the indexer would never write them.
+void write_index(const std::filesystem::path& folder, const std::vector<std::u16string>& names,
+                 const map::MapRect& bounds) {
+    std::vector<std::uint8_t> bytes;
+    const HeaderBytes header = encode_index_header(bounds);
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    for (const std::u16string& name : names) {
+        const RecordBytes b = encode_index_record({name, 0, bounds, 24, 20});
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    ASSERT_TRUE(map::writer::save_map_file((folder / "Index.tidx").string(), bytes));
+}
+
+TEST_F(AtlasDrawTest, MembersOutsideTheFolderOrBehindLinksAreNeverOpened) {
+    // The map outside is a pipe: anything that opened it would hang here.
+    const std::filesystem::path outside = home_.path() / "outside";
+    std::filesystem::create_directory(outside);
+    ASSERT_EQ(::mkfifo((outside / "x.trv").c_str(), 0600), 0);
+    write_member("real.trv", 0, 24, 20);
+    std::filesystem::rename(folder_ / "real.trv", outside / "real.trv");
+    std::filesystem::create_symlink(outside / "real.trv", folder_ / "link.trv");
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.trv").c_str(), 0600), 0);
+
+    const map::MapRect bounds =
+        file_units({map::testing::k_centre_x - k_half, map::testing::k_centre_y - k_half,
+                    map::testing::k_centre_x + k_half, map::testing::k_centre_y + k_half});
+    write_index(folder_, {u"../outside/x.trv", u"link.trv", u"pipe.trv"}, bounds);
+    map::MapFilePtr atlas =
+        map::open_map_file(index_path(folder_.u16string()), map::Reporting::off);
+    ASSERT_TRUE(atlas);
+    transform_.set_zoom(10);
+    transform_.update_anchor(false);
+    render(atlas.get());
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_TRUE(calls(DrawOp::polyline).empty());  // the linked map is not drawn
+    EXPECT_EQ(published_, 0u);
+}
+
+TEST_F(AtlasDrawTest, AMemberReplacedByALinkIsDropped) {
+    write_member("a.trv", 0, 24, 20);
+    auto atlas = open_atlas_here();
+    ASSERT_TRUE(atlas);
+    draw_at(*atlas, 10);
+    EXPECT_EQ(published_, 1u);
+    std::filesystem::rename(folder_ / "a.trv", home_.path() / "a.trv");
+    std::filesystem::create_symlink(home_.path() / "a.trv", folder_ / "a.trv");
+    draw_at(*atlas, 10);
+    EXPECT_EQ(published_, 0u);
+    EXPECT_TRUE(calls(DrawOp::polyline).empty());
+    ASSERT_EQ(messages().size(), 1u);
+}
+
+TEST_F(AtlasDrawTest, LinksAndPipesAreNotIndexed) {
+    write_member("real.trv", 0, 24, 20);
+    std::filesystem::rename(folder_ / "real.trv", home_.path() / "real.trv");
+    std::filesystem::create_symlink(home_.path() / "real.trv", folder_ / "link.trv");
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.trv").c_str(), 0600), 0);
+    write_member("own.trv", 0, 24, 20);
+    EXPECT_EQ(index_atlas_folder(folder_.u16string()).value_or(-1), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "map/render/render_fixture.h"
 #include "map/render/trv_map_draw.h"
 #include "map/trv_map.h"
+#include "map/zoom_table.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -56,6 +57,18 @@ TEST_F(RenderTest, RequestReadsDetailAndElevationUnit) {
     const RenderRequest stored = render_request(nullptr);
     EXPECT_EQ(stored.map_detail, -3);
     EXPECT_EQ(stored.elevation_unit, ElevationUnit::feet);
+
+    // Out of range (a hand-edited registry): the nearest end, never a number
+    // the level choice would overflow on.
+    for (const auto& [stored_detail, read] : {std::pair{0x80000000u, -3},
+                                              {0x7FFFFFFFu, 3},
+                                              {4u, 3},
+                                              {static_cast<std::uint32_t>(-4), -3}}) {
+        settings::set_dword(u"MapDetail", stored_detail);
+        const RenderRequest request = render_request(nullptr);
+        EXPECT_EQ(request.map_detail, read) << stored_detail;
+        EXPECT_GE(required_level_bits(26, request.map_detail), 0);
+    }
 }
 
 TEST_F(RenderTest, StreetOncePenHighwayTwiceWideFirst) {

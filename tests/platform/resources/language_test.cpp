@@ -83,8 +83,19 @@ TEST_F(Language, TextMissingFromTheEnglishFileStaysMissingInEnglish) {
     write_language(folder, "0409.rll", 0x0409, u"Tarvo GIS (Vaza)");
     use_language_modules(LanguageModules::choose(0x0409, folder.path().u16string()));
     EXPECT_FALSE(language_modules().primary_is_builtin());
-    EXPECT_FALSE(language_modules().fallback_is_primary());
     EXPECT_EQ(load_string(2276), u"<??2276>");
+}
+
+// Both the language and the fallback: one module, the file read once.
+TEST_F(Language, TheEnglishFileIsReadOnceWhenItIsBothModules) {
+    write_language(folder, "0409.rll", 0x0409, u"Tarvo GIS (Vaza)");
+    for (const std::uint16_t language : {0x0409, 0x0407}) {  // German has no file here
+        const LanguageModules modules =
+            LanguageModules::choose(language, folder.path().u16string());
+        EXPECT_FALSE(modules.primary_is_builtin()) << language;
+        EXPECT_TRUE(modules.fallback_is_primary()) << language;
+        EXPECT_EQ(&modules.primary(), &modules.fallback()) << language;
+    }
 }
 
 TEST_F(Language, NoLanguageFilesMeansTheProgramsOwnTexts) {
