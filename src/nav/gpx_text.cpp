@@ -5,20 +5,12 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/text.h"
+#include "util/iso_time.h"
 
 namespace tarvo::nav {
 
 namespace {
-
-void append_padded(std::string& out, unsigned value, std::size_t width) {
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    const auto length = static_cast<std::size_t>(written.ptr - digits);
-    if (length < width) {
-        out.append(width - length, '0');
-    }
-    out.append(digits, length);
-}
 
 // Reads exactly `width` digits at `at`.
 std::optional<int> digits(std::string_view text, std::size_t at, std::size_t width) {
@@ -46,24 +38,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool allowed_in_xml(char32_t c) {
     if (c < 0x20) {
         return c == '\t' || c == '\n' || c == '\r';
@@ -76,28 +50,8 @@ constexpr double k_milliseconds_per_day = 86400000.0;
 }  // namespace
 
 std::string gpx_time(double ole_date) {
-    const std::optional<platform::SystemTime> t = platform::variant_to_system_time(ole_date);
-    if (!t) {
-        return {};
-    }
     std::string out;
-    out.reserve(24);
-    append_padded(out, t->year, 4);
-    out += '-';
-    append_padded(out, t->month, 2);
-    out += '-';
-    append_padded(out, t->day, 2);
-    out += 'T';
-    append_padded(out, t->hour, 2);
-    out += ':';
-    append_padded(out, t->minute, 2);
-    out += ':';
-    append_padded(out, t->second, 2);
-    if (t->milliseconds != 0) {
-        out += '.';
-        append_padded(out, t->milliseconds, 3);
-    }
-    out += 'Z';
+    util::append_iso_utc(out, ole_date, util::Milliseconds::when_some);
     return out;
 }
 
@@ -227,7 +181,7 @@ void append_xml_text(std::string& out, std::u16string_view text) {
                 out += "&quot;";
                 break;
             default:
-                append_utf8(out, c);
+                platform::append_utf8(out, c);
         }
     }
 }
