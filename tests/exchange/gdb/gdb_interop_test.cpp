@@ -2,39 +2,18 @@
 // elevations it reports must be ours.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 
 #include "gdb_test_support.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace tarvo::exchange::test {
 namespace {
 
 const char* const k_gpsbabel = "/usr/bin/gpsbabel";
-
-// Runs the program with the arguments, without a shell; its exit status.
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 struct GpxPoint {
     double latitude = 0;
@@ -84,9 +63,9 @@ TEST_F(GdbInteropTest, GpsbabelReadsOurWaypoints) {
     export_store(store, "ours.gdb");
 
     const std::string out = home.file("ours.gpx");
-    ASSERT_EQ(
-        run({k_gpsbabel, "-w", "-i", "gdb", "-f", home.file("ours.gdb"), "-o", "gpx", "-F", out}),
-        0);
+    ASSERT_EQ(tarvo::test::run_program({k_gpsbabel, "-w", "-i", "gdb", "-f", home.file("ours.gdb"),
+                                        "-o", "gpx", "-F", out}),
+              0);
     const Bytes gpx = read_file(out);
     const std::vector<GpxPoint> got = gpx_points(std::string(gpx.begin(), gpx.end()));
 

@@ -3,8 +3,6 @@
 // wrote, and its own CSV shows the names as we gave them.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,30 +10,12 @@
 #include "gpx_test_support.h"
 #include "nav/gpx_text.h"
 #include "platform/text.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace tarvo::exchange::test {
 namespace {
 
 const char* const k_gpsbabel = "/usr/bin/gpsbabel";
-
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 class GpxInteropTest : public GpxTest {
   protected:
@@ -86,8 +66,9 @@ TEST_F(GpxInteropTest, GpsbabelReadsOurWaypointsWithNoFieldLost) {
     fill_sample(store);
     const std::string ours = export_store(store);
     const std::string theirs = home.file("theirs.gpx");
-    ASSERT_EQ(
-        run({k_gpsbabel, "-w", "-i", "gpx", "-f", ours, "-o", "gpx,gpxver=1.1", "-F", theirs}), 0);
+    ASSERT_EQ(tarvo::test::run_program({k_gpsbabel, "-w", "-i", "gpx", "-f", ours, "-o",
+                                        "gpx,gpxver=1.1", "-F", theirs}),
+              0);
     nav::WaypointStore again = new_store();
     ASSERT_EQ(import_text(read_text_file(theirs), again), 5);
     std::vector<nav::Waypoint> read = listed(again);
@@ -104,7 +85,9 @@ TEST_F(GpxInteropTest, GpsbabelsOwnCsvShowsOurNamesAndPlaces) {
     fill_sample(store);
     const std::string ours = export_store(store);
     const std::string csv = home.file("theirs.csv");
-    ASSERT_EQ(run({k_gpsbabel, "-w", "-i", "gpx", "-f", ours, "-o", "unicsv", "-F", csv}), 0);
+    ASSERT_EQ(tarvo::test::run_program(
+                  {k_gpsbabel, "-w", "-i", "gpx", "-f", ours, "-o", "unicsv", "-F", csv}),
+              0);
     const std::string text = read_text_file(csv);
     for (const char* expected :
          {"\"Москва\"", "\"Санкт-Петербург\"", "\"Élysée\"", "\"Zürich Straße\"",

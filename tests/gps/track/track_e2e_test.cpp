@@ -24,6 +24,7 @@
 #include "gps/port_scanner.h"
 #include "gps/track/track_recorder.h"
 #include "platform/format.h"
+#include "support/run_program.h"
 #include "track_test_support.h"
 
 extern char** environ;
@@ -35,23 +36,6 @@ using namespace std::chrono_literals;
 
 const std::string k_tool = std::string(TARVO_PROGRAM_DIR) + "/tarvo-nmea";
 const char* const k_gpsbabel = "/usr/bin/gpsbabel";
-
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 struct Point {
     std::string latitude;
@@ -74,7 +58,8 @@ std::vector<Point> track_points(const std::string& path) {
 
 // GPSBabel's count of the track points of a file; -1 when it cannot read it.
 int gpsbabel_track_points(const std::string& gpx, const std::string& csv) {
-    if (run({k_gpsbabel, "-t", "-i", "gpx", "-f", gpx, "-o", "unicsv", "-F", csv}) != 0) {
+    if (tarvo::test::run_program(
+            {k_gpsbabel, "-t", "-i", "gpx", "-f", gpx, "-o", "unicsv", "-F", csv}) != 0) {
         return -1;
     }
     std::ifstream in(csv);
@@ -130,7 +115,7 @@ TEST_F(TrackE2eTest, ASimulatedDriveIsRecordedPointForPoint) {
         }
     }
     const std::string expected_path = home.file("expected.gpx");
-    ASSERT_EQ(run({k_tool, "gpx", log, "-o", expected_path}), 0);
+    ASSERT_EQ(tarvo::test::run_program({k_tool, "gpx", log, "-o", expected_path}), 0);
     const std::vector<Point> expected = track_points(expected_path);
     ASSERT_GT(expected.size(), 30u);
 
@@ -242,7 +227,7 @@ TEST_F(TrackE2eTest, TheToolStartsASegmentWhereThePositionCameBack) {
     std::vector<Point> first;
     for (const std::string& source : {capture, log}) {
         const std::string track = home.file("gap.gpx");
-        ASSERT_EQ(run({k_tool, "gpx", source, "-o", track}), 0) << source;
+        ASSERT_EQ(tarvo::test::run_program({k_tool, "gpx", source, "-o", track}), 0) << source;
         const TrackContents contents = read_track(track);
         EXPECT_TRUE(contents.valid) << source;
         EXPECT_EQ(contents.points, 5) << source;
@@ -266,11 +251,15 @@ TEST_F(TrackE2eTest, TheToolStartsASegmentWhereThePositionCameBack) {
 }
 
 TEST_F(TrackE2eTest, TheToolLeavesNoHalfTrackBehind) {
-    EXPECT_NE(run({k_tool, "gpx", home.file("missing.log"), "-o", home.file("t.gpx")}), 0);
+    EXPECT_NE(tarvo::test::run_program(
+                  {k_tool, "gpx", home.file("missing.log"), "-o", home.file("t.gpx")}),
+              0);
     EXPECT_FALSE(std::filesystem::exists(home.file("t.gpx")));
     const std::string capture = home.file("c.nmea");
     std::ofstream(capture) << nmea("GPRMC,120000.00,A,5549.1000,N,03736.6662,E,36.0,90.0,010524,,");
-    EXPECT_NE(run({k_tool, "gpx", capture, "-o", home.file("no/such/folder/t.gpx")}), 0);
+    EXPECT_NE(
+        tarvo::test::run_program({k_tool, "gpx", capture, "-o", home.file("no/such/folder/t.gpx")}),
+        0);
 }
 
 }  // namespace
