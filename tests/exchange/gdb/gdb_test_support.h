@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/exchange_test.h"
 #include "exchange/gdb_format.h"
 #include "exchange/record_io.h"
 #include "nav/waypoint_store.h"
@@ -71,21 +72,11 @@ inline void append_record(Bytes& bytes, char type, const Bytes& data) {
     bytes.insert(bytes.end(), data.begin(), data.end());
 }
 
-class GdbTest : public ::testing::Test {
+class GdbTest : public ExchangeTest {
   protected:
     void SetUp() override {
-        settings::open_settings();
+        ExchangeTest::SetUp();
         settings::set_dword(u"ExchangeCodePage", 1252);
-        previous_ = platform::set_message_handler(
-            [this](platform::MessageKind kind, std::u16string_view text) {
-                kinds.push_back(kind);
-                messages.emplace_back(text);
-                return false;
-            });
-    }
-    void TearDown() override {
-        platform::set_message_handler(previous_);
-        settings::close_settings();
     }
 
     // The store written by our writer into a new file; its bytes.
@@ -107,13 +98,6 @@ class GdbTest : public ::testing::Test {
     }
 
     nav::WaypointStore new_store() const { return nav::WaypointStore(home.file16("wpt.bin")); }
-
-    tarvo::test::TempHome home;
-    std::vector<platform::MessageKind> kinds;
-    std::vector<std::u16string> messages;
-
-  private:
-    platform::MessageHandler previous_;
 };
 
 }  // namespace tarvo::exchange::test

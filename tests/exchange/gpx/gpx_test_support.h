@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_test.h"
 #include "exchange/gpx_format.h"
 #include "nav/waypoint_store.h"
 #include "platform/file.h"
@@ -29,22 +30,8 @@ inline void write_text_file(const std::string& path, const std::string& text) {
     out << text;
 }
 
-class GpxTest : public ::testing::Test {
+class GpxTest : public ExchangeTest {
   protected:
-    void SetUp() override {
-        settings::open_settings();
-        previous_ = platform::set_message_handler(
-            [this](platform::MessageKind kind, std::u16string_view text) {
-                kinds.push_back(kind);
-                messages.emplace_back(text);
-                return false;
-            });
-    }
-    void TearDown() override {
-        platform::set_message_handler(previous_);
-        settings::close_settings();
-    }
-
     // The store written by our writer into `name` in the home; its path.
     std::string export_store(const nav::WaypointStore& store, const std::string& name = "out.gpx") {
         platform::File file =
@@ -78,13 +65,6 @@ class GpxTest : public ::testing::Test {
         }
         return out;
     }
-
-    tarvo::test::TempHome home;
-    std::vector<platform::MessageKind> kinds;
-    std::vector<std::u16string> messages;
-
-  private:
-    platform::MessageHandler previous_;
 };
 
 }  // namespace tarvo::exchange::test

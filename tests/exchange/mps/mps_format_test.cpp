@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_test.h"
 #include "nav/waypoint_store.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -169,22 +170,8 @@ double degrees(nav::WaypointUnits units) {
     return static_cast<double>(units) * 180.0 / 2147483648.0;
 }
 
-class MpsTest : public ::testing::Test {
+class MpsTest : public test::ExchangeTest {
   protected:
-    void SetUp() override {
-        settings::open_settings();
-        previous_ = platform::set_message_handler(
-            [this](platform::MessageKind kind, std::u16string_view text) {
-                kinds.push_back(kind);
-                messages.emplace_back(text);
-                return false;
-            });
-    }
-    void TearDown() override {
-        platform::set_message_handler(previous_);
-        settings::close_settings();
-    }
-
     // Detects and imports the bytes; the number of waypoints read.
     int import(nav::WaypointStore& store, const Bytes& bytes) {
         const platform::ByteView view(bytes.data(), bytes.size());
@@ -204,13 +191,6 @@ class MpsTest : public ::testing::Test {
     }
 
     nav::WaypointStore new_store() { return nav::WaypointStore(home.file16("Waypoints.bin")); }
-
-    test::TempHome home;
-    std::vector<platform::MessageKind> kinds;
-    std::vector<std::u16string> messages;
-
-  private:
-    platform::MessageHandler previous_;
 };
 
 TEST_F(MpsTest, DetectionWantsTheSignatureAndAtLeast45Bytes) {
