@@ -1,11 +1,13 @@
 #pragma once
 
 // Runs a program of the test's (a peer such as gpsbabel, or one of ours)
-// with its arguments and no shell between, and waits for it.
+// and waits for it: with its arguments and no shell between, or as a shell
+// command line whose output the test reads.
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,23 @@ inline int run_program(std::vector<std::string> args) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// What a shell command line writes on its standard output, all of it;
+// `status` gets what pclose says (-1 when it could not start).
+inline std::string command_output(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    status = ::pclose(pipe);
+    return out;
 }
 
 }  // namespace tarvo::test

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "support/run_program.h"
 #include "trvc/osm_reader.h"
 #include "trvc/road_network.h"
 
@@ -30,19 +31,7 @@ std::string temp_path(const std::string& name) {
 }
 
 std::string run(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 65536> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        out.append(buffer.data(), n);
-    }
-    status = pclose(pipe);
-    return out;
+    return tarvo::test::command_output(command, status);
 }
 
 std::string read_file(const std::string& path) {

@@ -11,6 +11,7 @@
 #include "map/map_units.h"
 #include "map/routing/road_map_builder.h"
 #include "map/writer/map_writer.h"
+#include "support/run_program.h"
 
 namespace tarvo::map::routing {
 namespace {
@@ -21,14 +22,7 @@ using testing::RoadMapBuilder;
 const std::string k_trvtool = TARVO_PROGRAM_DIR "/trvtool";
 
 std::string run(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, n);
-    }
-    status = pclose(pipe);
-    return out;
+    return tarvo::test::command_output(command, status);
 }
 
 std::string degrees(MapPoint p) {
