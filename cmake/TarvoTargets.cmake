@@ -44,7 +44,6 @@ function(tarvo_executable name)
     add_executable(${name} ${ARG_SOURCES})
     tarvo_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 endfunction()
 
 # tarvo_test(NAME SOURCES... [DEPENDS targets...] [LABELS labels...] [GUI] [SERIAL])

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "exchange/gdb_format.h"
-#include "fuzz_home.h"
+#include "support/fuzz_home.h"
 #include "nav/waypoint_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"

@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "support/fuzz_home.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ std::vector<tarvo::nav::Waypoint> active(const tarvo::nav::WaypointStore& store)
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/tarvo-gpx-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    ::setenv("TARVO_HOME", folder, 1);
-    g_folder = tarvo::platform::from_utf8(folder);
+    g_folder = tarvo::platform::from_utf8(tarvo::fuzz::make_fuzz_home("tarvo-gpx-fuzz"));
     tarvo::platform::registry::use_database(g_folder + u"/registry.db");
     tarvo::platform::set_message_handler(
         [](tarvo::platform::MessageKind, std::u16string_view) { return false; });

@@ -12,7 +12,7 @@
 
 #include "exchange/mps_format.h"
 #include "exchange/record_io.h"
-#include "fuzz_home.h"
+#include "support/fuzz_home.h"
 #include "nav/waypoint_store.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_home.h"
+#include "support/fuzz_home.h"
 #include "nav/waypoint_file.h"
 #include "nav/waypoint_store.h"
 #include "platform/text.h"

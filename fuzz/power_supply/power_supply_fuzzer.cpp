@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/device_status.h"
+#include "support/fuzz_home.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ constexpr std::array<std::string_view, 8> k_attributes = {
     "charge_now", "charge_full", "online",     "status"};
 
 const std::filesystem::path& root() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvo-power-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
+    static const std::filesystem::path folder(tarvo::fuzz::make_fuzz_home("tarvo-power-fuzz"));
     return folder;
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz_home.h"
+#include "support/fuzz_home.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/open_map.h"
 #include "map/render/label_collector.h"
