@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/single_instance.h"
+#include "gauges/catalogue/program_figures.h"
 #include "gauges/catalogue/time_gauge.h"
 #include "gauges/gauge.h"
 #include "gps/gps_state.h"
@@ -146,6 +147,25 @@ TEST_F(ProgramWiring, TheEndOfARunUnwiresWhatStartUpWired) {
     EXPECT_TRUE(Wired::now().none()) << Wired::now();
     EXPECT_TRUE(core_messages_reach_the_test());
     EXPECT_TRUE(instance_released());
+}
+
+// Start-up ends before the first map image is drawn: that image is the map's
+// own time ("maprenderingtime"), so the two figures never cover the same
+// milliseconds and together fit in the time the start took.
+TEST_F(ProgramWiring, TheStartUpDurationLeavesTheFirstMapImageOut) {
+    const std::string map = std::string(TARVO_TEST_DATA) + "/render/andorra.trv";
+    const std::uint32_t before = platform::tick_count();
+    std::unique_ptr<Program> program = std::make_unique<Program>(
+        CommandLine::parse(platform::from_utf8(map)), before, std::nullopt);
+    const std::uint32_t took = platform::tick_count() - before;
+    ASSERT_TRUE(program->started());
+    const gauges::ProgramFigures figures = gauges::program_figures();
+    ASSERT_GT(figures.map_rendering_time, 2u) << "the first image must take a measurable time";
+    EXPECT_EQ(figures.startup_duration, startup_duration());
+    // Each figure is rounded down to whole milliseconds on its own.
+    EXPECT_LE(figures.startup_duration + figures.map_rendering_time, took + 2)
+        << "start-up " << figures.startup_duration << " ms, first image "
+        << figures.map_rendering_time << " ms, in all " << took << " ms";
 }
 
 // The "time" gauge writes the user's time format while the program runs, and
