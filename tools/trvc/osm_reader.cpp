@@ -30,8 +30,6 @@ namespace {
 
 constexpr std::size_t k_longest_label = 255;
 
-// The tables are walked for every tagged object: a scan of its few tags
-// costs less than making a key string for each row.
 std::string_view tag(const osmium::TagList& tags, std::string_view key) {
     for (const osmium::Tag& t : tags) {
         if (key == t.key()) {
@@ -41,18 +39,30 @@ std::string_view tag(const osmium::TagList& tags, std::string_view key) {
     return {};
 }
 
+// The first rule of the table that the tags match: each tag looks up the
+// rules of its key, and a rule later than one already matched is not tried.
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
-    for (const TagRule& rule : rules_for(geometry)) {
-        const std::string_view value = tag(tags, rule.key);
-        if (value.empty() || (!rule.value.empty() && value != rule.value)) {
+    const RuleIndex& index = rule_index(geometry);
+    std::size_t best = SIZE_MAX;
+    for (const osmium::Tag& t : tags) {
+        const std::string_view value = t.value();
+        if (value.empty()) {
             continue;
         }
-        if (!rule.also_key.empty() && tag(tags, rule.also_key) != rule.also_value) {
-            continue;
+        for (const std::uint16_t position : index.positions_of(t.key())) {
+            if (position >= best) {
+                break;
+            }
+            const TagRule& rule = index.at(position);
+            if ((!rule.value.empty() && value != rule.value) ||
+                (!rule.also_key.empty() && tag(tags, rule.also_key) != rule.also_value)) {
+                continue;
+            }
+            best = position;
+            break;
         }
-        return &rule;
     }
-    return nullptr;
+    return best == SIZE_MAX ? nullptr : &index.at(best);
 }
 
 std::u16string name_of(const osmium::TagList& tags) {
