@@ -572,9 +572,21 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     // (whole ways that cross the edge, a maritime boundary) is drawn but does
     // not move the map's centre away from it.
     if (!info.bounds && !all.empty()) {
-        const Extent shown = data.bounds && !intersection(all, *data.bounds).empty()
-                                 ? intersection(all, *data.bounds)
-                                 : all;
+        Extent shown = data.bounds && !intersection(all, *data.bounds).empty()
+                           ? intersection(all, *data.bounds)
+                           : all;
+        // An atlas tile covers its square, however little it holds: the
+        // atlas leaves out members much smaller than the view, which would
+        // drop a tile of a few features at the steps that should show them.
+        if (data.sea_cell) {
+            const Extent square = data.bounds && !intersection(*data.sea_cell, *data.bounds).empty()
+                                      ? intersection(*data.sea_cell, *data.bounds)
+                                      : *data.sea_cell;
+            shown.add(
+                {static_cast<std::int32_t>(square.west), static_cast<std::int32_t>(square.south)});
+            shown.add(
+                {static_cast<std::int32_t>(square.east), static_cast<std::int32_t>(square.north)});
+        }
         info.bounds = map::writer::MapBounds{
             static_cast<std::int32_t>(shown.west), static_cast<std::int32_t>(shown.south),
             static_cast<std::int32_t>(shown.east), static_cast<std::int32_t>(shown.north)};
@@ -587,19 +599,22 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
         if (progress) {
             progress("levels", l + 1);
         }
-        LevelBuilder builder(features, areas, network, options.level_bits[l], l == finest_level);
+        LevelBuilder builder(features, areas, network, options.level_bits[l],
+                             l == finest_level && !options.coarse_only);
         level_objects[l] = builder.build();
     }
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {
         ++first_level;
     }
-    info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
+    if (info.least_detailed_bits == 0) {
+        info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
+    }
     MapWriter writer(info);
     std::vector<std::vector<PieceRef>> pieces(data.features.size());
     for (std::size_t l = first_level; l < options.level_bits.size(); ++l) {
         const int bits = options.level_bits[l];
-        const bool finest = l == finest_level;
+        const bool finest = l == finest_level && !options.coarse_only;
         std::vector<LevelObject>& objects = level_objects[l];
         const std::uint32_t level = writer.add_level(bits);
         LevelSummary summary{bits, 0, objects.size()};

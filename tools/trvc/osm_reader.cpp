@@ -4,7 +4,8 @@
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/index/map/all.hpp>
+#include <osmium/index/node_locations_map.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/relations/relations_manager.hpp>
 #include <osmium/tags/tags_filter.hpp>
@@ -19,6 +20,7 @@
 #include "platform/text.h"
 #include "trvc/coastline.h"
 #include "trvc/labels.h"
+#include "trvc/node_locations.h"
 
 namespace tarvo::trvc {
 
@@ -175,8 +177,8 @@ class RelationHandler : public osmium::handler::Handler {
 class FeatureHandler : public osmium::handler::Handler {
   public:
     FeatureHandler(SourceData& out, const std::unordered_map<std::int64_t, int>& admin_levels,
-                   const ProgressFn& progress)
-        : out_(out), admin_levels_(admin_levels), progress_(progress) {}
+                   const ProgressFn& progress, const FeatureSink& sink)
+        : out_(out), admin_levels_(admin_levels), progress_(progress), sink_(sink) {}
 
     void node(const osmium::Node& node) {
         tick("nodes");
@@ -248,7 +250,7 @@ class FeatureHandler : public osmium::handler::Handler {
             }
             f.type = (rule->flags & k_by_size) != 0 ? lake_type(km) : rule->type;
             f.coarsest_bits = rule->coarsest_bits;
-            out_.features.push_back(std::move(f));
+            emit(std::move(f));
         }
         if (poi != nullptr && !largest.empty()) {
             add_point(*poi, tags, centre_of(largest));
@@ -329,7 +331,7 @@ class FeatureHandler : public osmium::handler::Handler {
         if (f.label.empty() && rule.key == "place") {
             return;  // a place without a name shows nothing
         }
-        out_.features.push_back(std::move(f));
+        emit(std::move(f));
     }
 
     void add_line(const osmium::Way& way, std::uint16_t type, std::uint8_t bits, std::uint8_t flags,
@@ -363,7 +365,7 @@ class FeatureHandler : public osmium::handler::Handler {
                 std::reverse(f.nodes.begin(), f.nodes.end());
             }
         }
-        out_.features.push_back(std::move(f));
+        emit(std::move(f));
     }
 
     static MapPoint centre_of(const std::vector<MapPoint>& ring) {
@@ -388,10 +390,36 @@ class FeatureHandler : public osmium::handler::Handler {
         return std::abs(twice) / 2.0 * metres_per_unit * metres_per_unit * std::cos(lat) / 1e6;
     }
 
+    void emit(Feature&& f) {
+        if (sink_) {
+            sink_(std::move(f));
+        } else {
+            out_.features.push_back(std::move(f));
+        }
+    }
+
     SourceData& out_;
     const std::unordered_map<std::int64_t, int>& admin_levels_;
     const ProgressFn& progress_;
+    const FeatureSink& sink_;
     std::uint64_t seen_ = 0;
+};
+
+// The node locations of the compact store for the ways after them.
+class LocationsForWays : public osmium::handler::Handler {
+  public:
+    explicit LocationsForWays(NodeLocations& store) : store_(store) {}
+    void node(const osmium::Node& node) {
+        store_.set(static_cast<std::uint64_t>(node.id()), node.location());
+    }
+    void way(osmium::Way& way) {
+        for (osmium::NodeRef& ref : way.nodes()) {
+            ref.set_location(store_.get(static_cast<std::uint64_t>(ref.ref())));
+        }
+    }
+
+  private:
+    NodeLocations& store_;
 };
 
 osmium::TagsFilter area_filter() {
@@ -423,31 +451,50 @@ osmium::TagsFilter area_filter() {
 
 }  // namespace
 
+std::vector<std::string> node_index_types() {
+    std::vector<std::string> types =
+        osmium::index::MapFactory<osmium::unsigned_object_id_type, osmium::Location>::instance()
+            .map_types();
+    types.insert(types.begin(), std::string(k_compact_index));
+    return types;
+}
+
 bool read_osm(const std::string& path, SourceData& out, std::string& error,
-              const ProgressFn& progress) {
+              const ProgressFn& progress, const ReadOptions& options) {
     try {
         const osmium::io::File input{path};
+        // One pass over the relations for the restrictions, the boundaries
+        // and the members the areas wait for, one over everything.
         RelationHandler relations{out};
-        {
-            osmium::io::Reader reader{input, osmium::osm_entity_bits::relation};
-            osmium::apply(reader, relations);
-            reader.close();
-        }
         osmium::area::Assembler::config_type config;
         osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, area_filter()};
-        osmium::relations::read_relations(input, areas);
+        {
+            osmium::io::Reader reader{input, osmium::osm_entity_bits::relation,
+                                      osmium::io::read_meta::no};
+            osmium::apply(reader, relations, areas);
+            reader.close();
+            areas.prepare_for_lookup();
+        }
 
-        using Index =
-            osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations{index};
-        locations.ignore_errors();
-        FeatureHandler features{out, relations.admin_levels, progress};
-        osmium::io::Reader reader{input};
-        osmium::apply(reader, locations, features,
-                      areas.handler([&features](osmium::memory::Buffer&& buffer) {
-                          osmium::apply(buffer, features);
-                      }));
+        FeatureHandler features{out, relations.admin_levels, progress, options.sink};
+        osmium::io::Reader reader{input, osmium::io::read_meta::no};
+        auto assembled = areas.handler(
+            [&features](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, features); });
+        if (options.node_index == k_compact_index) {
+            NodeLocations store;
+            LocationsForWays locations{store};
+            osmium::apply(reader, locations, features, assembled);
+        } else {
+            using Index =
+                osmium::index::map::Map<osmium::unsigned_object_id_type, osmium::Location>;
+            const std::unique_ptr<Index> index =
+                osmium::index::MapFactory<osmium::unsigned_object_id_type,
+                                          osmium::Location>::instance()
+                    .create_map(options.node_index);
+            osmium::handler::NodeLocationsForWays<Index> locations{*index};
+            locations.ignore_errors();
+            osmium::apply(reader, locations, features, assembled);
+        }
         const osmium::Box box = reader.header().box();
         reader.close();
         if (box.valid()) {
