@@ -160,7 +160,7 @@ TEST(TrvcAtlas, RefusesMembersItDoesNotKnow) {
     EXPECT_EQ(run("--atlas " + folder + " --tile overview --plan " + k_extract), 2);
     EXPECT_EQ(run("--atlas " + folder + " --index " + k_extract), 2);
     EXPECT_EQ(run("--atlas " + folder + " --index"), 1) << "no maps to index";
-    EXPECT_EQ(run("-j 2 " + k_extract + " -o " + temp.file("one.trv")), 2);
+    EXPECT_EQ(run("--plan " + k_extract + " -o " + temp.file("one.trv")), 2);
 }
 
 TEST(TrvcAtlas, EveryFeatureLandsInExactlyOneTile) {

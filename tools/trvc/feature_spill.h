@@ -19,7 +19,7 @@ class FeatureSpill {
     // The file is made in `folder` and unlinked at once; none can be made:
     // everything stays in memory. `budget` bytes are buffered before the
     // buffers go to the file.
-    explicit FeatureSpill(const std::string& folder, std::size_t budget = 64u << 20);
+    explicit FeatureSpill(const std::string& folder, std::size_t budget = 32u << 20);
     ~FeatureSpill();
     FeatureSpill(const FeatureSpill&) = delete;
     FeatureSpill& operator=(const FeatureSpill&) = delete;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,8 @@ namespace {
 using namespace tarvo;
 
 constexpr const char* k_usage =
-    "usage: trvc [--name T] [--copyright T] [--date Y-M-D] [--source T] [--node-index TYPE]\n"
-    "            INPUT.osm.pbf -o OUT.trv\n"
+    "usage: trvc [--name T] [--copyright T] [--date Y-M-D] [--source T] [-j N]\n"
+    "            [--node-index TYPE] INPUT.osm.pbf -o OUT.trv\n"
     "       trvc --atlas DIR [--tile-deg D] [-j N] [--node-index TYPE] INPUT.osm.pbf\n"
     "       trvc --atlas DIR [--tile-deg D] --plan [--plan-jobs N] INPUT.osm.pbf\n"
     "       trvc --atlas DIR [--tile-deg D] [-j N] --tile MEMBER[,MEMBER...] INPUT.osm.pbf\n"
@@ -121,12 +122,11 @@ bool parse(int argc, char** argv, Arguments& a) {
     // One map file or one atlas; the atlas's own options only with it; an
     // input for everything but the index.
     const bool atlas_only =
-        a.tile_degrees || a.threads || a.plan || a.plan_jobs || !a.members.empty() || a.index_only;
+        a.tile_degrees || a.plan || a.plan_jobs || !a.members.empty() || a.index_only;
     const char* const problem =
         a.atlas.empty() == a.output.empty() ? "either -o or --atlas"
-        : atlas_only && a.atlas.empty()
-            ? "--tile-deg, -j, --plan, --tile and --index with --atlas only"
-        : a.plan_jobs && !a.plan                         ? "--plan-jobs with --plan only"
+        : atlas_only && a.atlas.empty() ? "--tile-deg, --plan, --tile and --index with --atlas only"
+        : a.plan_jobs && !a.plan        ? "--plan-jobs with --plan only"
         : a.plan + !a.members.empty() + a.index_only > 1 ? "one of --plan, --tile and --index"
         : a.index_only != a.input.empty() ? (a.index_only ? "--index takes no input" : "no input")
                                           : nullptr;
@@ -252,11 +252,20 @@ int run_atlas(const Arguments& args, const trvc::CompileOptions& options,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reader decodes blocks faster than the compiler takes them: a
+    // short queue of decoded blocks keeps memory down without slowing the
+    // compiler. A value the user set stays.
+    setenv("OSMIUM_MAX_OSMDATA_QUEUE_SIZE", "4", 0);
+    setenv("OSMIUM_MAX_WORK_QUEUE_SIZE", "4", 0);
     Arguments args;
     if (!parse(argc, argv, args)) {
         return tools::k_bad_usage;
     }
     trvc::CompileOptions options;
+    // A single map builds its levels on as many cores; an atlas compiles
+    // its members on them instead.
+    options.level_threads =
+        args.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
     options.info.title = platform::from_utf8(args.name.empty() ? stem_of(args.input) : args.name);
     options.info.copyright = platform::from_utf8(args.copyright);
     options.info.source = args.source;

@@ -1,11 +1,13 @@
 #include "trvc/map_compiler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "trvc/coastline.h"
@@ -595,13 +597,26 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     // Every level's objects first: coarse levels that would stay empty are
     // left out, so the map's zoom range ends where it still shows something.
     std::vector<std::vector<LevelObject>> level_objects(options.level_bits.size());
-    for (std::size_t l = 0; l < options.level_bits.size(); ++l) {
-        if (progress) {
-            progress("levels", l + 1);
+    // The levels are independent of each other (only the finest one adds
+    // road nodes), so they may be built at once on several threads.
+    if (progress) {
+        progress("levels", options.level_bits.size());
+    }
+    std::atomic<std::size_t> next_level{0};
+    auto build_levels = [&] {
+        for (std::size_t l = next_level++; l < options.level_bits.size(); l = next_level++) {
+            LevelBuilder builder(features, areas, network, options.level_bits[l],
+                                 l == finest_level && !options.coarse_only);
+            level_objects[l] = builder.build();
         }
-        LevelBuilder builder(features, areas, network, options.level_bits[l],
-                             l == finest_level && !options.coarse_only);
-        level_objects[l] = builder.build();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(options.level_threads, options.level_bits.size());
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(build_levels);
+        }
+        build_levels();
     }
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {

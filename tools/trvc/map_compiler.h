@@ -22,6 +22,8 @@ struct CompileOptions {
     // A map of coarse levels only (an atlas's overview): its finest level is
     // thinned and simplified like a coarse one, and it has no road network.
     bool coarse_only = false;
+    // Threads that build the levels at once (1 = one after the other).
+    std::size_t level_threads = 1;
 };
 
 struct LevelSummary {

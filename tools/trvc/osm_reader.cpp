@@ -477,7 +477,10 @@ bool read_osm(const std::string& path, SourceData& out, std::string& error,
         }
 
         FeatureHandler features{out, relations.admin_levels, progress, options.sink};
-        osmium::io::Reader reader{input, osmium::io::read_meta::no};
+        // The relations are all known from the first pass.
+        osmium::io::Reader reader{input,
+                                  osmium::osm_entity_bits::node | osmium::osm_entity_bits::way,
+                                  osmium::io::read_meta::no};
         auto assembled = areas.handler(
             [&features](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, features); });
         if (options.node_index == k_compact_index) {
