@@ -95,7 +95,7 @@ bool parse(int argc, char** argv, Arguments& a) {
             .wants(tools::Option::range_text("degrees", trvc::k_min_tile_degrees,
                                              trvc::k_max_tile_degrees)),
         tools::Option::whole("-j", a.threads, 1, 1024),
-        tools::Option::custom("--node-index", "a libosmium index type",
+        tools::Option::custom("--node-index", "compact or a libosmium index type",
                               [&a](std::string_view value) {
                                   const std::vector<std::string> types = trvc::node_index_types();
                                   const std::string_view type = value.substr(0, value.find(','));
