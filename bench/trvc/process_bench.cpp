@@ -39,8 +39,9 @@ namespace fs = std::filesystem;
 
 std::string input_path() {
     const char* custom = std::getenv("TARVO_BENCH_OSM");
-    return custom != nullptr ? custom
-                             : std::string(TARVO_SOURCE_DIR) + "/tests/data/osm/andorra-2020.osm.pbf";
+    return custom != nullptr
+               ? custom
+               : std::string(TARVO_SOURCE_DIR) + "/tests/data/osm/andorra-2020.osm.pbf";
 }
 
 struct Run {

@@ -9,6 +9,7 @@
 
 #include "support/temp_folder.h"
 #include "trvc/feature_spill.h"
+#include "trvc/line_merge.h"
 #include "trvc/node_locations.h"
 
 namespace tarvo::trvc {
@@ -106,6 +107,52 @@ TEST(FeatureSpill, TellsDamagedBytes) {
     Feature f;
     EXPECT_TRUE(read_feature(at, bytes.data() + bytes.size(), f));
     EXPECT_TRUE(same(f, feature(9)));
+}
+
+Feature line(std::uint16_t type, std::vector<std::int64_t> nodes) {
+    Feature f;
+    f.geometry = Geometry::line;
+    f.type = type;
+    for (const std::int64_t n : nodes) {
+        f.points.push_back({static_cast<std::int32_t>(n * 10), 0});
+    }
+    f.nodes = std::move(nodes);
+    return f;
+}
+
+// The overview joins the short ways of a road or a border, which its coarse
+// levels would each leave out, into lines that stay.
+TEST(MergeLines, JoinsWaysOfOneKindAtTheirEnds) {
+    std::vector<Feature> in;
+    in.push_back(line(0x02, {3, 4, 5}));
+    in.push_back(line(0x02, {1, 2, 3}));  // before the first
+    in.push_back(line(0x02, {7, 6, 5}));  // after it, drawn the other way
+    in.push_back(line(0x1E, {7, 8}));     // another type at the same node
+    Feature named = line(0x02, {8, 9});
+    named.label = u"A1";
+    in.push_back(named);
+    Feature road = line(0x02, {9, 10});
+    road.road = true;
+    in.push_back(road);
+    Feature village;
+    village.type = 0x0E00;
+    village.points = {{5, 5}};
+    in.push_back(village);
+    in.push_back(line(0x18, {20, 21, 22, 20}));  // a ring stays as it is
+    in.push_back(line(0x18, {20, 23}));
+
+    const std::vector<Feature> out = merge_lines(std::move(in));
+    ASSERT_EQ(out.size(), 7u);
+    EXPECT_EQ(out[0].nodes, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_EQ(out[0].points.size(), 7u);
+    EXPECT_EQ(out[0].points.front().x, 10);
+    EXPECT_EQ(out[0].points.back().x, 70);
+    EXPECT_EQ(out[1].type, 0x1E);
+    EXPECT_EQ(out[2].label, u"A1");
+    EXPECT_TRUE(out[3].road);
+    EXPECT_EQ(out[4].geometry, Geometry::point);
+    EXPECT_EQ(out[5].nodes, (std::vector<std::int64_t>{20, 21, 22, 20}));
+    EXPECT_EQ(out[6].nodes, (std::vector<std::int64_t>{20, 23}));
 }
 
 }  // namespace

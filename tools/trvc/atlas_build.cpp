@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "trvc/atlas_tiles.h"
 #include "trvc/feature_spill.h"
+#include "trvc/line_merge.h"
 
 namespace tarvo::trvc {
 namespace {
@@ -195,6 +196,8 @@ AtlasResult compile_members(const SourceData& shared, const FeatureSpill& spill,
         if (job.tile) {
             data.restrictions = shared.restrictions;
             data.sea_cell = tile_square(*job.tile, atlas.tile_degrees);
+        } else {
+            data.features = merge_lines(std::move(data.features));
         }
         const CompileResult map = compile_map(data, member_options(options, job), nullptr);
         if (!map.ok) {

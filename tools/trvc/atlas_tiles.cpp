@@ -105,7 +105,11 @@ std::optional<TileKey> tile_of_member(std::string_view member) {
 }
 
 std::optional<std::uint8_t> overview_bits(const Feature& feature) {
-    if (feature.coarsest_bits <= k_main_bits) {
+    // Towns and airports as well as cities mark the country-wide steps:
+    // where an extract has no city, its towns are its largest places.
+    const bool main_place =
+        feature.geometry == Geometry::point && feature.coarsest_bits <= k_overview_finest_bits;
+    if (feature.coarsest_bits <= k_main_bits || main_place) {
         return static_cast<std::uint8_t>(k_country_bits);
     }
     if (feature.coarsest_bits <= k_overview_finest_bits) {

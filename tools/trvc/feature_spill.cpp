@@ -42,7 +42,9 @@ bool get_all(const std::uint8_t*& at, const std::uint8_t* end, Container& values
         return false;
     }
     values.resize(n);
-    std::memcpy(values.data(), at, n * sizeof(typename Container::value_type));
+    if (n != 0) {
+        std::memcpy(values.data(), at, n * sizeof(typename Container::value_type));
+    }
     at += n * sizeof(typename Container::value_type);
     return true;
 }
