@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/text.h"
 #include "trvc/coastline.h"
@@ -423,13 +425,15 @@ class LocationsForWays : public osmium::handler::Handler {
 };
 
 osmium::TagsFilter area_filter() {
-    osmium::TagsFilter filter{false};
+    // Each key or tag once, a tag left out where its key already matches any
+    // value: the filter is asked for every closed way.
+    std::set<std::string_view> any_value;
+    std::set<std::pair<std::string_view, std::string_view>> tags;
     for (const TagRule& rule : rules_for(Geometry::area)) {
         if (rule.key == "boundary" || rule.key == "highway" || rule.key == "place") {
-            filter.add_rule(true,
-                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
+            tags.emplace(rule.key, rule.value);
         } else {
-            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+            any_value.insert(rule.key);
         }
     }
     // Points of interest drawn as areas show their symbol. Places are left
@@ -440,10 +444,18 @@ osmium::TagsFilter area_filter() {
             continue;
         }
         if (rule.value.empty()) {
-            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+            any_value.insert(rule.key);
         } else {
-            filter.add_rule(true,
-                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
+            tags.emplace(rule.key, rule.value);
+        }
+    }
+    osmium::TagsFilter filter{false};
+    for (const std::string_view key : any_value) {
+        filter.add_rule(true, osmium::TagMatcher{std::string(key)});
+    }
+    for (const auto& [key, value] : tags) {
+        if (any_value.count(key) == 0) {
+            filter.add_rule(true, osmium::TagMatcher{std::string(key), std::string(value)});
         }
     }
     return filter;
