@@ -126,7 +126,9 @@ struct JobResult {
 CompileOptions member_options(const CompileOptions& options, const Job& job) {
     CompileOptions o = options;
     if (job.tile) {
+        // The tiles keep every core busy on their own.
         o.level_bits = tile_levels(options.level_bits);
+        o.level_threads = 1;
         return o;
     }
     o.level_bits = overview_levels(options.level_bits);

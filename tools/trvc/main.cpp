@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     }
     trvc::CompileOptions options;
     // A single map builds its levels on as many cores; an atlas compiles
-    // its members on them instead.
+    // its tiles on them, and the levels of its overview.
     options.level_threads =
         args.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
     options.info.title = platform::from_utf8(args.name.empty() ? stem_of(args.input) : args.name);
