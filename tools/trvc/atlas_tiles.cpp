@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <tuple>
 #include <utility>
 
 #include "trvc/geometry.h"
