@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "map/atlas/atlas_indexer.h"
 #include "map/atlas/atlas_map.h"
@@ -30,6 +34,41 @@ const std::string k_extract = TARVO_TEST_DATA "/osm/moscow-ostankino-2013.osm.pb
 int run(const std::string& arguments) {
     const int status = std::system((k_trvc + " " + arguments + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every map file of a folder by name, with its bytes.
+std::map<std::string, std::string> map_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> maps;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".trv") {
+            maps[entry.path().filename().string()] = read_file(entry.path());
+        }
+    }
+    return maps;
+}
+
+// The lines trvc prints on stdout.
+std::vector<std::string> output_lines(const std::string& arguments) {
+    std::vector<std::string> lines;
+    FILE* pipe = popen((k_trvc + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return lines;
+    }
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    pclose(pipe);
+    return lines;
 }
 
 std::set<std::string> map_files(const fs::path& folder) {
@@ -72,6 +111,56 @@ TEST(TrvcAtlas, WritesTilesAndAnIndexThatOpens) {
         EXPECT_GE(bounds.east, b.east) << name;
         EXPECT_GE(bounds.north, b.north) << name;
     }
+}
+
+TEST(TrvcAtlas, EveryCoreWritesTheSameMembersAsOne) {
+    const test::TempFolder temp;
+    const fs::path one = temp.path() / "one";
+    const fs::path many = temp.path() / "many";
+    ASSERT_EQ(run("--atlas " + one.string() + " --tile-deg 0.02 -j 1 " + k_extract), 0);
+    ASSERT_EQ(run("--atlas " + many.string() + " --tile-deg 0.02 -j 8 " + k_extract), 0);
+    const std::map<std::string, std::string> expected = map_bytes(one);
+    EXPECT_TRUE(expected.count("overview.trv") != 0);
+    EXPECT_GE(expected.size(), 5u);
+    EXPECT_TRUE(map_bytes(many) == expected);
+}
+
+// The jobs of a plan, each run on its own and the index written at the end,
+// make the same atlas as one run.
+TEST(TrvcAtlas, APlanOfJobsMakesTheSameAtlas) {
+    const test::TempFolder temp;
+    const fs::path whole = temp.path() / "whole";
+    const fs::path shared = temp.path() / "shared";
+    ASSERT_EQ(run("--atlas " + whole.string() + " --tile-deg 0.02 " + k_extract), 0);
+    const std::vector<std::string> jobs = output_lines(
+        "--atlas " + shared.string() + " --tile-deg 0.02 --plan --plan-jobs 3 " + k_extract);
+    ASSERT_EQ(jobs.size(), 4u);  // the overview and three jobs of tiles
+    EXPECT_EQ(jobs.front(), "overview");
+    for (const std::string& job : jobs) {
+        ASSERT_EQ(run("--atlas " + shared.string() + " --tile-deg 0.02 -j 1 --tile " + job + " " +
+                      k_extract),
+                  0)
+            << job;
+    }
+    EXPECT_FALSE(fs::exists(shared / "Index.tidx")) << "the jobs leave the index to the end";
+    ASSERT_EQ(run("--atlas " + shared.string() + " --index"), 0);
+    EXPECT_TRUE(map_bytes(shared) == map_bytes(whole));
+    EXPECT_EQ(read_file(shared / "Index.tidx").size(), read_file(whole / "Index.tidx").size());
+
+    // One member a line without a job count.
+    const std::vector<std::string> members =
+        output_lines("--atlas " + shared.string() + " --tile-deg 0.02 --plan " + k_extract);
+    EXPECT_EQ(members.size(), map_bytes(whole).size());
+}
+
+TEST(TrvcAtlas, RefusesMembersItDoesNotKnow) {
+    const test::TempFolder temp;
+    const std::string folder = temp.file("a");
+    EXPECT_EQ(run("--atlas " + folder + " --tile tile_x " + k_extract), 1);
+    EXPECT_EQ(run("--atlas " + folder + " --tile overview --plan " + k_extract), 2);
+    EXPECT_EQ(run("--atlas " + folder + " --index " + k_extract), 2);
+    EXPECT_EQ(run("--atlas " + folder + " --index"), 1) << "no maps to index";
+    EXPECT_EQ(run("--plan " + k_extract + " -o " + temp.file("one.trv")), 2);
 }
 
 TEST(TrvcAtlas, EveryFeatureLandsInExactlyOneTile) {

@@ -231,6 +231,28 @@ TEST_F(CompiledExtract, SameInputGivesSameBytes) {
     std::remove(again.c_str());
 }
 
+// Whatever stores the node locations, on however many cores the levels are
+// built, the map is the same.
+TEST_F(CompiledExtract, EveryNodeStoreAndCoreCountGiveTheSameBytes) {
+    const std::string again = temp_path("store.trv");
+    const std::string index_file = temp_path("nodes.idx");
+    const std::string stores[] = {"--node-index flex_mem",
+                                  "--node-index sparse_file_array," + index_file, "-j 1",
+                                  "-j 3 --node-index compact"};
+    for (const std::string& options : stores) {
+        int status = 0;
+        run(k_trvc + " --date 2013-11-09 " + options + " " + k_extract + " -o " + again + " 2>&1",
+            status);
+        ASSERT_EQ(status, 0) << options;
+        EXPECT_TRUE(read_file(again) == read_file(*map_path_)) << options;
+    }
+    int status = 0;
+    run(k_trvc + " --node-index nonsense " + k_extract + " -o " + again + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::remove(again.c_str());
+    std::remove(index_file.c_str());
+}
+
 // A crossing of four roads that each end at the centre node.
 constexpr const char* k_crossing = R"(<?xml version="1.0" encoding="UTF-8"?>
 <osm version="0.6">

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -335,6 +336,51 @@ TEST(LongStreets, EveryPieceCarriesTheLabelAndRoutesStayTheSame) {
     std::vector<map::MapPoint> route;
     ASSERT_TRUE(named.map->find_route(legs[1].from, legs[1].to, route));
     EXPECT_GT(metres(route), 200.0);
+}
+
+// A straight ferry crossing of 44 km and a straight road of as much between
+// two nodes reach further than a subdivision may: they are cut into pieces
+// that fit, and the road still routes from end to end.
+TEST(LongSegments, AFerryAndARoadOf44KmCompile) {
+    OsmFixture osm;
+    const std::int64_t pier = osm.node(0, 0);
+    const std::int64_t far_pier = osm.node(44000, 0);
+    osm.way({pier, far_pier}, {{"route", "ferry"}, {"name", "Long Ferry"}});
+    const std::int64_t start = osm.node(0, 1000);
+    const std::int64_t end = osm.node(44000, 1000);
+    osm.way({start, end}, {{"highway", "primary"}});
+    osm.way({end, osm.node(44100, 1100)}, {{"highway", "residential"}});
+    const Compiled c = compile(osm);
+    ASSERT_NE(c.map, nullptr);
+
+    auto reach = [](const std::vector<const Written*>& pieces) {
+        std::int64_t west = INT64_MAX;
+        std::int64_t east = INT64_MIN;
+        for (const Written* p : pieces) {
+            const auto [low, high] =
+                std::minmax_element(p->vertices.begin(), p->vertices.end(),
+                                    [](map::MapPoint a, map::MapPoint b) { return a.x < b.x; });
+            EXPECT_LE(high->x - low->x, 65535 << 5) << "a piece wider than a subdivision";
+            west = std::min<std::int64_t>(west, low->x);
+            east = std::max<std::int64_t>(east, high->x);
+        }
+        return east - west;
+    };
+    const std::vector<const Written*> ferry = c.labelled("Long Ferry");
+    ASSERT_GE(ferry.size(), 2u);
+    EXPECT_NEAR(reach(ferry), OsmFixture::at(44000, 0).x - OsmFixture::at(0, 0).x, 64);
+    std::vector<const Written*> road;
+    for (const Written& w : c.finest) {
+        if (w.type == 0x03) {
+            road.push_back(&w);
+        }
+    }
+    ASSERT_GE(road.size(), 2u);
+    EXPECT_NEAR(reach(road), OsmFixture::at(44000, 0).x - OsmFixture::at(0, 0).x, 64);
+
+    std::vector<map::MapPoint> route;
+    ASSERT_TRUE(c.map->find_route(OsmFixture::at(10, 1000), OsmFixture::at(44050, 1050), route));
+    EXPECT_NEAR(metres(route), 44040.0 + 70.0, 400.0);
 }
 
 TEST(NamedAreas, TheNameStandsOnce) {

@@ -47,8 +47,10 @@ TEST(CompileMap, DataBeyondOneFileAsksForAnAtlas) {
 
 TEST(BuildAtlas, ATileBeyondOneFileAsksForSmallerTiles) {
     test::TempFolder folder;
+    AtlasOptions atlas;
+    atlas.tile_degrees = 1.0;
     const AtlasResult result = build_atlas(too_many_subdivisions(), one_object_per_subdivision(),
-                                           folder.file("atlas"), 1.0, {});
+                                           folder.file("atlas"), atlas, {});
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.tile_too_big) << result.error;
 }

@@ -55,6 +55,19 @@ void simplify_range(const std::vector<MapPoint>& points, std::size_t first, std:
     }
 }
 
+std::int64_t steps_between(MapPoint a, MapPoint b, std::int64_t longest) {
+    const std::int64_t reach =
+        std::max(std::abs(std::int64_t{b.x} - a.x), std::abs(std::int64_t{b.y} - a.y));
+    return std::max<std::int64_t>(1, (reach + longest - 1) / longest);
+}
+
+MapPoint point_between(MapPoint a, MapPoint b, std::int64_t step, std::int64_t steps) {
+    auto along = [&](std::int32_t from, std::int32_t to) {
+        return static_cast<std::int32_t>(from + (std::int64_t{to} - from) * step / steps);
+    };
+    return {along(a.x, b.x), along(a.y, b.y)};
+}
+
 std::vector<MapPoint> snap(const std::vector<MapPoint>& points, int shift) {
     std::vector<MapPoint> out;
     const std::int64_t half = shift > 0 ? std::int64_t{1} << (shift - 1) : 0;

@@ -18,6 +18,12 @@ Extent extent_of(const std::vector<MapPoint>& points);
 void simplify_range(const std::vector<MapPoint>& points, std::size_t first, std::size_t last,
                     double tolerance, std::vector<bool>& keep);
 
+// The number of equal steps no longer than `longest` map units (along
+// either axis) that the segment from a to b needs; 1 for a short one.
+std::int64_t steps_between(MapPoint a, MapPoint b, std::int64_t longest);
+// The point `step` of `steps` equal steps from a to b.
+MapPoint point_between(MapPoint a, MapPoint b, std::int64_t step, std::int64_t steps);
+
 // Rounds every point to the grid of a level (2^shift map units) and drops
 // points that fall onto their predecessor.
 std::vector<MapPoint> snap(const std::vector<MapPoint>& points, int shift);

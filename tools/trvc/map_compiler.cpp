@@ -1,10 +1,13 @@
 #include "trvc/map_compiler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "trvc/coastline.h"
@@ -157,12 +160,14 @@ class LevelBuilder {
         const bool road = finest_ && f.road;
         std::vector<std::uint32_t> none;
         std::vector<std::uint32_t>& nodes = road ? network_.vertex_nodes[k] : none;
-        // Simplify between road nodes so that every node keeps its vertex.
+        // Simplify between road nodes so that every node keeps its vertex,
+        // and so do the vertices put into long segments.
         std::vector<bool> keep(f.points.size(), false);
         const double tolerance = static_cast<double>(unit_) * (finest_ ? 1.0 : 1.5);
         std::size_t start = 0;
         for (std::size_t i = 1; i < f.points.size(); ++i) {
-            if (i + 1 == f.points.size() || (road && nodes[i] != k_not_a_node)) {
+            if (i + 1 == f.points.size() ||
+                (road && (nodes[i] != k_not_a_node || is_inserted_vertex(f.nodes[i])))) {
                 simplify_range(f.points, start, i, tolerance, keep);
                 start = i;
             }
@@ -186,6 +191,9 @@ class LevelBuilder {
             if (e.width() < 2 * unit_ && e.height() < 2 * unit_) {
                 return;  // smaller than the level can show
             }
+        }
+        if (!road) {
+            split_long_segments(kept, snapped);
         }
         const std::vector<bool> label_ends =
             label_ends_of(f, kept, snapped, road ? &nodes : nullptr);
@@ -231,6 +239,31 @@ class LevelBuilder {
         }
         if (snapped.size() - piece_start >= 2 || (snapped.size() == 1 && road)) {
             emit_piece(k, f, kept, snapped, piece_start, snapped.size() - 1, road);
+        }
+    }
+
+    // A segment longer than a subdivision may reach gets vertices of its
+    // own along the way, so that every piece cut from the line fits the
+    // format's extents. Roads of the finest level got theirs from the source.
+    void split_long_segments(std::vector<std::size_t>& kept, std::vector<MapPoint>& snapped) const {
+        const std::int64_t longest = limit_;
+        std::vector<std::size_t> kept_out;
+        std::vector<MapPoint> out;
+        for (std::size_t j = 0; j < snapped.size(); ++j) {
+            if (j > 0) {
+                const std::int64_t steps = steps_between(snapped[j - 1], snapped[j], longest);
+                for (std::int64_t step = 1; step < steps; ++step) {
+                    out.push_back(
+                        snap_point(point_between(snapped[j - 1], snapped[j], step, steps), shift_));
+                    kept_out.push_back(kept[j - 1]);
+                }
+            }
+            out.push_back(snapped[j]);
+            kept_out.push_back(kept[j]);
+        }
+        if (out.size() != snapped.size()) {
+            kept = std::move(kept_out);
+            snapped = std::move(out);
         }
     }
 
@@ -469,10 +502,55 @@ void split_cells(const std::vector<LevelObject>& objects, std::vector<std::size_
     }
 }
 
+// Roads whose segments reach further than a subdivision may at the finest
+// level get vertices of their own along the way (a ferry line, a straight
+// road with sparse nodes), before the road nodes are numbered: the piece
+// cutting then finds a vertex to cut at, and the new vertices join no other
+// road. A copy of the data is made only when some road needs it.
+std::optional<SourceData> with_long_roads_split(const SourceData& data, int finest_bits) {
+    const std::int64_t longest = k_extent_units << (31 - finest_bits);
+    auto long_segment = [&](const Feature& f) {
+        for (std::size_t i = 1; i < f.points.size(); ++i) {
+            if (steps_between(f.points[i - 1], f.points[i], longest) > 1) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (std::none_of(data.features.begin(), data.features.end(),
+                     [&](const Feature& f) { return f.road && long_segment(f); })) {
+        return std::nullopt;
+    }
+    SourceData split = data;
+    std::int64_t next_id = k_first_inserted_vertex;
+    for (Feature& f : split.features) {
+        if (!f.road || !long_segment(f)) {
+            continue;
+        }
+        std::vector<MapPoint> points{f.points.front()};
+        std::vector<std::int64_t> nodes{f.nodes.front()};
+        for (std::size_t i = 1; i < f.points.size(); ++i) {
+            const std::int64_t steps = steps_between(f.points[i - 1], f.points[i], longest);
+            for (std::int64_t step = 1; step < steps; ++step) {
+                points.push_back(point_between(f.points[i - 1], f.points[i], step, steps));
+                nodes.push_back(next_id++);
+            }
+            points.push_back(f.points[i]);
+            nodes.push_back(f.nodes[i]);
+        }
+        f.points = std::move(points);
+        f.nodes = std::move(nodes);
+    }
+    return split;
+}
+
 }  // namespace
 
-CompileResult compile_map(const SourceData& data, const CompileOptions& options,
+CompileResult compile_map(const SourceData& source, const CompileOptions& options,
                           const ProgressFn& progress) {
+    const std::optional<SourceData> split =
+        with_long_roads_split(source, options.level_bits.back());
+    const SourceData& data = split ? *split : source;
     CompileResult result;
     RoadNetwork network = number_road_nodes(data);
     const std::vector<Feature> sea = sea_features(data);
@@ -496,9 +574,21 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
     // (whole ways that cross the edge, a maritime boundary) is drawn but does
     // not move the map's centre away from it.
     if (!info.bounds && !all.empty()) {
-        const Extent shown = data.bounds && !intersection(all, *data.bounds).empty()
-                                 ? intersection(all, *data.bounds)
-                                 : all;
+        Extent shown = data.bounds && !intersection(all, *data.bounds).empty()
+                           ? intersection(all, *data.bounds)
+                           : all;
+        // An atlas tile covers its square, however little it holds: the
+        // atlas leaves out members much smaller than the view, which would
+        // drop a tile of a few features at the steps that should show them.
+        if (data.sea_cell) {
+            const Extent square = data.bounds && !intersection(*data.sea_cell, *data.bounds).empty()
+                                      ? intersection(*data.sea_cell, *data.bounds)
+                                      : *data.sea_cell;
+            shown.add(
+                {static_cast<std::int32_t>(square.west), static_cast<std::int32_t>(square.south)});
+            shown.add(
+                {static_cast<std::int32_t>(square.east), static_cast<std::int32_t>(square.north)});
+        }
         info.bounds = map::writer::MapBounds{
             static_cast<std::int32_t>(shown.west), static_cast<std::int32_t>(shown.south),
             static_cast<std::int32_t>(shown.east), static_cast<std::int32_t>(shown.north)};
@@ -507,23 +597,39 @@ CompileResult compile_map(const SourceData& data, const CompileOptions& options,
     // Every level's objects first: coarse levels that would stay empty are
     // left out, so the map's zoom range ends where it still shows something.
     std::vector<std::vector<LevelObject>> level_objects(options.level_bits.size());
-    for (std::size_t l = 0; l < options.level_bits.size(); ++l) {
-        if (progress) {
-            progress("levels", l + 1);
+    // The levels are independent of each other (only the finest one adds
+    // road nodes), so they may be built at once on several threads.
+    if (progress) {
+        progress("levels", options.level_bits.size());
+    }
+    std::atomic<std::size_t> next_level{0};
+    auto build_levels = [&] {
+        for (std::size_t l = next_level++; l < options.level_bits.size(); l = next_level++) {
+            LevelBuilder builder(features, areas, network, options.level_bits[l],
+                                 l == finest_level && !options.coarse_only);
+            level_objects[l] = builder.build();
         }
-        LevelBuilder builder(features, areas, network, options.level_bits[l], l == finest_level);
-        level_objects[l] = builder.build();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(options.level_threads, options.level_bits.size());
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(build_levels);
+        }
+        build_levels();
     }
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {
         ++first_level;
     }
-    info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
+    if (info.least_detailed_bits == 0) {
+        info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
+    }
     MapWriter writer(info);
     std::vector<std::vector<PieceRef>> pieces(data.features.size());
     for (std::size_t l = first_level; l < options.level_bits.size(); ++l) {
         const int bits = options.level_bits[l];
-        const bool finest = l == finest_level;
+        const bool finest = l == finest_level && !options.coarse_only;
         std::vector<LevelObject>& objects = level_objects[l];
         const std::uint32_t level = writer.add_level(bits);
         LevelSummary summary{bits, 0, objects.size()};

@@ -19,6 +19,11 @@ struct CompileOptions {
     // Level bits from the coarsest to the finest.
     std::vector<int> level_bits = {16, 18, 20, 22, 24, 26};
     std::size_t objects_per_subdivision = 160;
+    // A map of coarse levels only (an atlas's overview): its finest level is
+    // thinned and simplified like a coarse one, and it has no road network.
+    bool coarse_only = false;
+    // Threads that build the levels at once (1 = one after the other).
+    std::size_t level_threads = 1;
 };
 
 struct LevelSummary {

@@ -4,7 +4,8 @@
 #include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/index/map/all.hpp>
+#include <osmium/index/node_locations_map.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/relations/relations_manager.hpp>
 #include <osmium/tags/tags_filter.hpp>
@@ -14,11 +15,14 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/text.h"
 #include "trvc/coastline.h"
 #include "trvc/labels.h"
+#include "trvc/node_locations.h"
 
 namespace tarvo::trvc {
 
@@ -30,8 +34,6 @@ namespace {
 
 constexpr std::size_t k_longest_label = 255;
 
-// The tables are walked for every tagged object: a scan of its few tags
-// costs less than making a key string for each row.
 std::string_view tag(const osmium::TagList& tags, std::string_view key) {
     for (const osmium::Tag& t : tags) {
         if (key == t.key()) {
@@ -41,18 +43,30 @@ std::string_view tag(const osmium::TagList& tags, std::string_view key) {
     return {};
 }
 
+// The first rule of the table that the tags match: each tag looks up the
+// rules of its key, and a rule later than one already matched is not tried.
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
-    for (const TagRule& rule : rules_for(geometry)) {
-        const std::string_view value = tag(tags, rule.key);
-        if (value.empty() || (!rule.value.empty() && value != rule.value)) {
+    const RuleIndex& index = rule_index(geometry);
+    std::size_t best = SIZE_MAX;
+    for (const osmium::Tag& t : tags) {
+        const std::string_view value = t.value();
+        if (value.empty()) {
             continue;
         }
-        if (!rule.also_key.empty() && tag(tags, rule.also_key) != rule.also_value) {
-            continue;
+        for (const std::uint16_t position : index.positions_of(t.key())) {
+            if (position >= best) {
+                break;
+            }
+            const TagRule& rule = index.at(position);
+            if ((!rule.value.empty() && value != rule.value) ||
+                (!rule.also_key.empty() && tag(tags, rule.also_key) != rule.also_value)) {
+                continue;
+            }
+            best = position;
+            break;
         }
-        return &rule;
     }
-    return nullptr;
+    return best == SIZE_MAX ? nullptr : &index.at(best);
 }
 
 std::u16string name_of(const osmium::TagList& tags) {
@@ -165,8 +179,8 @@ class RelationHandler : public osmium::handler::Handler {
 class FeatureHandler : public osmium::handler::Handler {
   public:
     FeatureHandler(SourceData& out, const std::unordered_map<std::int64_t, int>& admin_levels,
-                   const ProgressFn& progress)
-        : out_(out), admin_levels_(admin_levels), progress_(progress) {}
+                   const ProgressFn& progress, const FeatureSink& sink)
+        : out_(out), admin_levels_(admin_levels), progress_(progress), sink_(sink) {}
 
     void node(const osmium::Node& node) {
         tick("nodes");
@@ -238,7 +252,7 @@ class FeatureHandler : public osmium::handler::Handler {
             }
             f.type = (rule->flags & k_by_size) != 0 ? lake_type(km) : rule->type;
             f.coarsest_bits = rule->coarsest_bits;
-            out_.features.push_back(std::move(f));
+            emit(std::move(f));
         }
         if (poi != nullptr && !largest.empty()) {
             add_point(*poi, tags, centre_of(largest));
@@ -319,7 +333,7 @@ class FeatureHandler : public osmium::handler::Handler {
         if (f.label.empty() && rule.key == "place") {
             return;  // a place without a name shows nothing
         }
-        out_.features.push_back(std::move(f));
+        emit(std::move(f));
     }
 
     void add_line(const osmium::Way& way, std::uint16_t type, std::uint8_t bits, std::uint8_t flags,
@@ -353,7 +367,7 @@ class FeatureHandler : public osmium::handler::Handler {
                 std::reverse(f.nodes.begin(), f.nodes.end());
             }
         }
-        out_.features.push_back(std::move(f));
+        emit(std::move(f));
     }
 
     static MapPoint centre_of(const std::vector<MapPoint>& ring) {
@@ -378,20 +392,48 @@ class FeatureHandler : public osmium::handler::Handler {
         return std::abs(twice) / 2.0 * metres_per_unit * metres_per_unit * std::cos(lat) / 1e6;
     }
 
+    void emit(Feature&& f) {
+        if (sink_) {
+            sink_(std::move(f));
+        } else {
+            out_.features.push_back(std::move(f));
+        }
+    }
+
     SourceData& out_;
     const std::unordered_map<std::int64_t, int>& admin_levels_;
     const ProgressFn& progress_;
+    const FeatureSink& sink_;
     std::uint64_t seen_ = 0;
 };
 
+// The node locations of the compact store for the ways after them.
+class LocationsForWays : public osmium::handler::Handler {
+  public:
+    explicit LocationsForWays(NodeLocations& store) : store_(store) {}
+    void node(const osmium::Node& node) {
+        store_.set(static_cast<std::uint64_t>(node.id()), node.location());
+    }
+    void way(osmium::Way& way) {
+        for (osmium::NodeRef& ref : way.nodes()) {
+            ref.set_location(store_.get(static_cast<std::uint64_t>(ref.ref())));
+        }
+    }
+
+  private:
+    NodeLocations& store_;
+};
+
 osmium::TagsFilter area_filter() {
-    osmium::TagsFilter filter{false};
+    // Each key or tag once, a tag left out where its key already matches any
+    // value: the filter is asked for every closed way.
+    std::set<std::string_view> any_value;
+    std::set<std::pair<std::string_view, std::string_view>> tags;
     for (const TagRule& rule : rules_for(Geometry::area)) {
         if (rule.key == "boundary" || rule.key == "highway" || rule.key == "place") {
-            filter.add_rule(true,
-                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
+            tags.emplace(rule.key, rule.value);
         } else {
-            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+            any_value.insert(rule.key);
         }
     }
     // Points of interest drawn as areas show their symbol. Places are left
@@ -402,10 +444,18 @@ osmium::TagsFilter area_filter() {
             continue;
         }
         if (rule.value.empty()) {
-            filter.add_rule(true, osmium::TagMatcher{std::string(rule.key)});
+            any_value.insert(rule.key);
         } else {
-            filter.add_rule(true,
-                            osmium::TagMatcher{std::string(rule.key), std::string(rule.value)});
+            tags.emplace(rule.key, rule.value);
+        }
+    }
+    osmium::TagsFilter filter{false};
+    for (const std::string_view key : any_value) {
+        filter.add_rule(true, osmium::TagMatcher{std::string(key)});
+    }
+    for (const auto& [key, value] : tags) {
+        if (any_value.count(key) == 0) {
+            filter.add_rule(true, osmium::TagMatcher{std::string(key), std::string(value)});
         }
     }
     return filter;
@@ -413,31 +463,53 @@ osmium::TagsFilter area_filter() {
 
 }  // namespace
 
+std::vector<std::string> node_index_types() {
+    std::vector<std::string> types =
+        osmium::index::MapFactory<osmium::unsigned_object_id_type, osmium::Location>::instance()
+            .map_types();
+    types.insert(types.begin(), std::string(k_compact_index));
+    return types;
+}
+
 bool read_osm(const std::string& path, SourceData& out, std::string& error,
-              const ProgressFn& progress) {
+              const ProgressFn& progress, const ReadOptions& options) {
     try {
         const osmium::io::File input{path};
+        // One pass over the relations for the restrictions, the boundaries
+        // and the members the areas wait for, one over everything.
         RelationHandler relations{out};
-        {
-            osmium::io::Reader reader{input, osmium::osm_entity_bits::relation};
-            osmium::apply(reader, relations);
-            reader.close();
-        }
         osmium::area::Assembler::config_type config;
         osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, area_filter()};
-        osmium::relations::read_relations(input, areas);
+        {
+            osmium::io::Reader reader{input, osmium::osm_entity_bits::relation,
+                                      osmium::io::read_meta::no};
+            osmium::apply(reader, relations, areas);
+            reader.close();
+            areas.prepare_for_lookup();
+        }
 
-        using Index =
-            osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations{index};
-        locations.ignore_errors();
-        FeatureHandler features{out, relations.admin_levels, progress};
-        osmium::io::Reader reader{input};
-        osmium::apply(reader, locations, features,
-                      areas.handler([&features](osmium::memory::Buffer&& buffer) {
-                          osmium::apply(buffer, features);
-                      }));
+        FeatureHandler features{out, relations.admin_levels, progress, options.sink};
+        // The relations are all known from the first pass.
+        osmium::io::Reader reader{input,
+                                  osmium::osm_entity_bits::node | osmium::osm_entity_bits::way,
+                                  osmium::io::read_meta::no};
+        auto assembled = areas.handler(
+            [&features](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, features); });
+        if (options.node_index == k_compact_index) {
+            NodeLocations store;
+            LocationsForWays locations{store};
+            osmium::apply(reader, locations, features, assembled);
+        } else {
+            using Index =
+                osmium::index::map::Map<osmium::unsigned_object_id_type, osmium::Location>;
+            const std::unique_ptr<Index> index =
+                osmium::index::MapFactory<osmium::unsigned_object_id_type,
+                                          osmium::Location>::instance()
+                    .create_map(options.node_index);
+            osmium::handler::NodeLocationsForWays<Index> locations{*index};
+            locations.ignore_errors();
+            osmium::apply(reader, locations, features, assembled);
+        }
         const osmium::Box box = reader.header().box();
         reader.close();
         if (box.valid()) {

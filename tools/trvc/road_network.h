@@ -14,6 +14,13 @@ namespace tarvo::trvc {
 
 inline constexpr std::uint32_t k_not_a_node = 0xFFFFFFFF;
 
+// Vertices the compiler puts into long segments of a road take node ids far
+// below those of any file, each its own: they join no other road.
+inline constexpr std::int64_t k_first_inserted_vertex = INT64_MIN;
+inline bool is_inserted_vertex(std::int64_t node_id) {
+    return node_id < INT64_MIN / 2;
+}
+
 struct RoadNetwork {
     std::uint32_t node_count = 0;
     // Per feature (empty for features that are no roads): the road node of

@@ -56,7 +56,8 @@ struct SourceData {
     std::optional<Extent> bounds;
     // Shared between the tiles of an atlas, which each make their own sea.
     std::shared_ptr<const std::vector<CoastlineChain>> coastline;
-    // An atlas tile's square: its sea is made within it only.
+    // An atlas tile's square: its sea is made within it only, and its
+    // bounds take in all of it.
     std::optional<Extent> sea_cell;
 };
 

@@ -1,5 +1,6 @@
 #include "trvc/tag_rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tarvo::trvc {
@@ -332,6 +333,42 @@ std::span<const TagRule> rules_for(Geometry geometry) {
             return k_area_rules;
     }
     return {};
+}
+
+RuleIndex::RuleIndex(std::span<const TagRule> rules) : rules_(rules) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        auto it = std::find_if(keys_.begin(), keys_.end(),
+                               [&](const Key& k) { return k.key == rules[i].key; });
+        if (it == keys_.end()) {
+            it = keys_.insert(keys_.end(), Key{rules[i].key, {}});
+        }
+        it->positions.push_back(static_cast<std::uint16_t>(i));
+    }
+    std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+}
+
+std::span<const std::uint16_t> RuleIndex::positions_of(std::string_view key) const {
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
+                                     [](const Key& k, std::string_view v) { return k.key < v; });
+    if (it == keys_.end() || it->key != key) {
+        return {};
+    }
+    return it->positions;
+}
+
+const RuleIndex& rule_index(Geometry geometry) {
+    static const RuleIndex points{k_point_rules};
+    static const RuleIndex lines{k_line_rules};
+    static const RuleIndex areas{k_area_rules};
+    switch (geometry) {
+        case Geometry::point:
+            return points;
+        case Geometry::line:
+            return lines;
+        case Geometry::area:
+            break;
+    }
+    return areas;
 }
 
 std::uint16_t settlement_type(std::uint64_t population) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace tarvo::trvc {
 
@@ -36,6 +37,27 @@ struct TagRule {
 };
 
 std::span<const TagRule> rules_for(Geometry geometry);
+
+// The rules of one geometry by key, built once: an object's tags find their
+// rules without a walk over the table, and an untagged object costs nothing.
+class RuleIndex {
+  public:
+    explicit RuleIndex(std::span<const TagRule> rules);
+    // The positions in the table of the rules with this key, in table order;
+    // the first rule that matches wins over every later one.
+    std::span<const std::uint16_t> positions_of(std::string_view key) const;
+    const TagRule& at(std::size_t position) const { return rules_[position]; }
+
+  private:
+    struct Key {
+        std::string_view key;
+        std::vector<std::uint16_t> positions;
+    };
+    std::span<const TagRule> rules_;
+    std::vector<Key> keys_;  // sorted by key
+};
+
+const RuleIndex& rule_index(Geometry geometry);
 
 struct TagValue {
     std::string_view key;
