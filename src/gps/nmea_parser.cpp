@@ -72,6 +72,25 @@ void split_fields(const std::uint8_t* p, const std::uint8_t* chunk_end, Sentence
     }
 }
 
+// The checksum of a line: the XOR of its bytes, eight at a time and then the
+// eight lanes folded into one (the parser's hottest loop on a busy log).
+std::uint8_t xor_of(const std::uint8_t* p, const std::uint8_t* end) {
+    std::uint64_t wide = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        wide ^= word;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    auto sum = static_cast<std::uint8_t>(wide);
+    for (; p < end; ++p) {
+        sum ^= *p;
+    }
+    return sum;
+}
+
 // ddmm.mmmm (latitude, 2 degree digits) or dddmm.mmmm (longitude, 3).
 float read_coordinate(const Field& f, std::size_t degree_digits) {
     const std::uint8_t* minutes_start = f.begin + std::min(degree_digits, length_of(f));
@@ -260,11 +279,7 @@ void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_e
     // "*hh\r\n" at the end carries a checksum; a line without it in exactly
     // that place is taken unchecked.
     if (line_end - line > 5 && line_end[-5] == '*') {
-        std::uint8_t sum = 0;
-        for (const std::uint8_t* p = line + 1; p < line_end - 5; ++p) {
-            sum ^= *p;
-        }
-        if (readHex(line_end - 4, line_end - 2).value != sum) {
+        if (readHex(line_end - 4, line_end - 2).value != xor_of(line + 1, line_end - 5)) {
             target_.checksum_failed();
             return;
         }
