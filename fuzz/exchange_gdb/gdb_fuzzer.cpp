@@ -12,19 +12,16 @@
 #include <string>
 
 #include "exchange/gdb_format.h"
-#include "support/fuzz_home.h"
 #include "nav/waypoint_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
 #include "settings/settings.h"
+#include "support/exchange_home.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string& home = tarvo::fuzz::make_fuzz_home("tarvo-gdb-fuzz");
-    tarvo::platform::registry::use_database(tarvo::platform::from_utf8(home + "/registry.db"));
+    tarvo::fuzz::make_exchange_home("tarvo-gdb-fuzz");
     tarvo::settings::open_settings();
-    tarvo::platform::set_message_handler(
-        [](tarvo::platform::MessageKind, std::u16string_view) { return false; });
     return 0;
 }
 

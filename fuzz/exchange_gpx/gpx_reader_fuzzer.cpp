@@ -18,7 +18,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
-#include "support/fuzz_home.h"
+#include "support/exchange_home.h"
 
 namespace {
 
@@ -35,10 +35,7 @@ std::vector<tarvo::nav::Waypoint> active(const tarvo::nav::WaypointStore& store)
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_folder = tarvo::platform::from_utf8(tarvo::fuzz::make_fuzz_home("tarvo-gpx-fuzz"));
-    tarvo::platform::registry::use_database(g_folder + u"/registry.db");
-    tarvo::platform::set_message_handler(
-        [](tarvo::platform::MessageKind, std::u16string_view) { return false; });
+    g_folder = tarvo::fuzz::make_exchange_home("tarvo-gpx-fuzz");
     return 0;
 }
 

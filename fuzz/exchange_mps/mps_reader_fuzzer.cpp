@@ -12,13 +12,13 @@
 
 #include "exchange/mps_format.h"
 #include "exchange/record_io.h"
-#include "support/fuzz_home.h"
 #include "nav/waypoint_store.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/user_messages.h"
+#include "support/exchange_home.h"
 
 namespace {
 
@@ -27,10 +27,7 @@ std::u16string g_folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_folder = tarvo::platform::from_utf8(tarvo::fuzz::make_fuzz_home("tarvo-mps-fuzz"));
-    tarvo::platform::registry::use_database(g_folder + u"/registry.db");
-    tarvo::platform::set_message_handler(
-        [](tarvo::platform::MessageKind, std::u16string_view) { return false; });
+    g_folder = tarvo::fuzz::make_exchange_home("tarvo-mps-fuzz");
     return 0;
 }
 
