@@ -45,6 +45,16 @@ void set_float(const Field& f, float& target, std::uint32_t flag, GpsFix& fix) {
     }
 }
 
+// The first `c` in [p, end), or end: memchr scans a word at a time where a
+// byte loop would look at every byte of a busy log.
+const std::uint8_t* find_byte(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t c) {
+    if (p >= end) {
+        return end;
+    }
+    const void* at = std::memchr(p, c, static_cast<std::size_t>(end - p));
+    return at != nullptr ? static_cast<const std::uint8_t*>(at) : end;
+}
+
 // Fields follow the sentence tag, each ending at the next comma of the chunk.
 // A field without a comma after it is the last of its line and ends where the
 // checksum or the line ending begins, so that an empty last field stays empty.
@@ -53,7 +63,7 @@ void split_fields(const std::uint8_t* p, const std::uint8_t* chunk_end, Sentence
     s.count = NmeaParser::k_max_fields - 1;
     for (int i = 1; i < NmeaParser::k_max_fields; ++i) {
         Field& f = s.fields[i];
-        const std::uint8_t* comma = std::find(p, chunk_end, static_cast<std::uint8_t>(','));
+        const std::uint8_t* comma = find_byte(p, chunk_end, ',');
         if (comma != chunk_end) {
             f = {p, comma, comma > p};
             p = comma + 1;
@@ -215,7 +225,7 @@ FeedResult NmeaParser::feed(const std::uint8_t* bytes, std::size_t length) {
     };
 
     const std::uint8_t* end = bytes + length;
-    const std::uint8_t* dollar = std::find(bytes, end, static_cast<std::uint8_t>('$'));
+    const std::uint8_t* dollar = find_byte(bytes, end, '$');
     if (dollar == end) {
         if (bufferedLength_ + length >= k_buffer_size) {
             return FeedResult::failure;
@@ -241,8 +251,8 @@ FeedResult NmeaParser::feed(const std::uint8_t* bytes, std::size_t length) {
     // Whole sentences inside the block: anything too short to be one between
     // two '$' means the port does not carry NMEA.
     const std::uint8_t* start = dollar;
-    for (const std::uint8_t* next = std::find(start + 1, end, static_cast<std::uint8_t>('$'));
-         next != end; next = std::find(start + 1, end, static_cast<std::uint8_t>('$'))) {
+    for (const std::uint8_t* next = find_byte(start + 1, end, '$'); next != end;
+         next = find_byte(start + 1, end, '$')) {
         if (!parseChunk(start, static_cast<std::size_t>(next - start), pendingFix_)) {
             return FeedResult::failure;
         }
@@ -263,7 +273,7 @@ bool NmeaParser::parseChunk(const std::uint8_t* bytes, std::size_t length, GpsFi
     const std::uint8_t* const chunk_end = bytes + length;
     bool candidate_met = false;
     for (const std::uint8_t* line = bytes; line < chunk_end;) {
-        const std::uint8_t* newline = std::find(line, chunk_end, static_cast<std::uint8_t>('\n'));
+        const std::uint8_t* newline = find_byte(line, chunk_end, '\n');
         const std::uint8_t* line_end = newline == chunk_end ? chunk_end : newline + 1;
         if (*line == '$' && chunk_end - line > 8) {
             candidate_met = true;
