@@ -5,10 +5,82 @@
 
 namespace tarvo::trvc {
 
+namespace {
+
+// Node id to a count, then to a road node number: open addressing over one
+// flat array, as the finest level's roads hold millions of vertices and a
+// node-based map would allocate for each of them.
+class NodeTable {
+  public:
+    explicit NodeTable(std::size_t entries) {
+        std::size_t size = 16;
+        while (size < entries * 2) {
+            size *= 2;
+        }
+        mask_ = size - 1;
+        slots_.resize(size);
+    }
+
+    std::uint32_t& operator[](std::int64_t id) {
+        for (std::size_t i = slot_of(id);; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = {id, 0, true};
+                return s.value;
+            }
+            if (s.id == id) {
+                return s.value;
+            }
+        }
+    }
+
+    std::uint32_t find(std::int64_t id) const {
+        for (std::size_t i = slot_of(id);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) {
+                return k_not_a_node;
+            }
+            if (s.id == id) {
+                return s.value;
+            }
+        }
+    }
+
+    template <class Fn>
+    void for_each(Fn&& fn) {
+        for (Slot& s : slots_) {
+            if (s.used) {
+                fn(s.id, s.value);
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        std::int64_t id = 0;
+        std::uint32_t value = 0;
+        bool used = false;
+    };
+
+    std::size_t slot_of(std::int64_t id) const {
+        const std::uint64_t h = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h >> 32) & mask_;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+}  // namespace
+
 RoadNetwork number_road_nodes(const SourceData& data) {
     // A node is a road node where roads meet (used twice or more, also by a
     // loop of one way) and at the ends of every road.
-    std::unordered_map<std::int64_t, std::uint32_t> uses;
+    std::size_t vertices = 0;
+    for (const Feature& f : data.features) {
+        vertices += f.road ? f.nodes.size() : 0;
+    }
+    NodeTable uses(vertices);
     for (const Feature& f : data.features) {
         if (!f.road) {
             continue;
@@ -18,16 +90,17 @@ RoadNetwork number_road_nodes(const SourceData& data) {
             uses[f.nodes[i]] += end ? 2 : 1;
         }
     }
+    // Road nodes are numbered in the order of their ids.
     std::vector<std::int64_t> ids;
-    for (const auto& [id, n] : uses) {
+    uses.for_each([&](std::int64_t id, std::uint32_t& n) {
         if (n >= 2) {
             ids.push_back(id);
         }
-    }
+        n = k_not_a_node;
+    });
     std::sort(ids.begin(), ids.end());
-    std::unordered_map<std::int64_t, std::uint32_t> number;
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        number[ids[i]] = static_cast<std::uint32_t>(i);
+        uses[ids[i]] = static_cast<std::uint32_t>(i);
     }
     RoadNetwork network;
     network.node_count = static_cast<std::uint32_t>(ids.size());
@@ -38,9 +111,9 @@ RoadNetwork number_road_nodes(const SourceData& data) {
             continue;
         }
         auto& nodes = network.vertex_nodes[k];
+        nodes.reserve(f.nodes.size());
         for (std::int64_t id : f.nodes) {
-            const auto it = number.find(id);
-            nodes.push_back(it == number.end() ? k_not_a_node : it->second);
+            nodes.push_back(uses.find(id));
         }
     }
     return network;
