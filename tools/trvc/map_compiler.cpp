@@ -625,7 +625,9 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     if (info.least_detailed_bits == 0) {
         info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
     }
-    MapWriter writer(info);
+    map::writer::WriterOptions writing;
+    writing.threads = std::max<std::size_t>(options.level_threads, 1);
+    MapWriter writer(info, writing);
     std::vector<std::vector<PieceRef>> pieces(data.features.size());
     for (std::size_t l = first_level; l < options.level_bits.size(); ++l) {
         const int bits = options.level_bits[l];
