@@ -106,6 +106,15 @@ struct PieceRef {
     ObjectRef ref;
 };
 
+// Features are turned into the objects of a level in runs of this many, on
+// as many threads as there are; the runs are joined in the order of the input.
+constexpr std::size_t k_features_per_run = 2048;
+
+// Road nodes added while a run is built get numbers from here on; once every
+// run is done they are renumbered after the nodes of the source, in the order
+// of the input, so the numbers do not depend on which run finished first.
+constexpr std::uint32_t k_first_added_node = 0x80000000;
+
 MapPoint snap_point(MapPoint p, int shift) {
     return snap({p}, shift).front();
 }
@@ -123,8 +132,9 @@ class LevelBuilder {
           unit_(std::int64_t{1} << shift_),
           limit_(k_extent_units << shift_) {}
 
-    std::vector<LevelObject> build() {
-        for (std::size_t k = 0; k < features_.size(); ++k) {
+    // The objects of features [first, last), before the points are thinned.
+    std::vector<LevelObject> build(std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
             const Feature& f = features_[k];
             if (f.coarsest_bits > bits_ && !finest_) {
                 continue;
@@ -141,10 +151,20 @@ class LevelBuilder {
                     break;
             }
         }
-        if (!finest_) {
-            thin_points();
-        }
         return std::move(objects_);
+    }
+
+    // Road nodes this builder added where a road had to be cut between
+    // nodes; they are numbered k_first_added_node onwards until renumbered.
+    std::uint32_t added_nodes() const { return added_nodes_; }
+
+    // Above the finest level, the points of a whole level thinned.
+    void thin(std::vector<LevelObject>& objects) {
+        if (!finest_) {
+            objects_ = std::move(objects);
+            thin_points();
+            objects = std::move(objects_);
+        }
     }
 
   private:
@@ -213,7 +233,7 @@ class LevelBuilder {
                     if (last_node != SIZE_MAX && last_node > piece_start) {
                         cut = last_node;
                     } else if (nodes[kept[cut]] == k_not_a_node) {
-                        nodes[kept[cut]] = network_.node_count++;
+                        nodes[kept[cut]] = k_first_added_node + added_nodes_++;
                     }
                 }
                 if (cut > piece_start) {
@@ -473,6 +493,7 @@ class LevelBuilder {
     std::int64_t unit_;
     std::int64_t limit_;
     std::vector<LevelObject> objects_;
+    std::uint32_t added_nodes_ = 0;
 };
 
 // Splits a square cell into quarters until it holds few enough objects and
@@ -602,21 +623,76 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     if (progress) {
         progress("levels", options.level_bits.size());
     }
-    std::atomic<std::size_t> next_level{0};
-    auto build_levels = [&] {
-        for (std::size_t l = next_level++; l < options.level_bits.size(); l = next_level++) {
-            LevelBuilder builder(features, areas, network, options.level_bits[l],
-                                 l == finest_level && !options.coarse_only);
-            level_objects[l] = builder.build();
+    // Levels are independent of each other, and so are runs of features
+    // within a level: all are built at once, the finest level first as it
+    // takes longest.
+    struct Run {
+        std::size_t level;
+        std::size_t first;
+        std::size_t last;
+        std::vector<LevelObject> objects;
+        std::uint32_t added_nodes = 0;
+    };
+    std::vector<Run> runs;
+    for (std::size_t l = options.level_bits.size(); l-- > 0;) {
+        for (std::size_t first = 0; first < features.size(); first += k_features_per_run) {
+            runs.push_back({l, first, std::min(features.size(), first + k_features_per_run), {}});
+        }
+    }
+    auto builder_of = [&](std::size_t l) {
+        return LevelBuilder(features, areas, network, options.level_bits[l],
+                            l == finest_level && !options.coarse_only);
+    };
+    std::atomic<std::size_t> next_run{0};
+    auto build_runs = [&] {
+        for (std::size_t r = next_run++; r < runs.size(); r = next_run++) {
+            LevelBuilder builder = builder_of(runs[r].level);
+            runs[r].objects = builder.build(runs[r].first, runs[r].last);
+            runs[r].added_nodes = builder.added_nodes();
         }
     };
     {
         std::vector<std::jthread> helpers;
-        const std::size_t threads = std::min(options.level_threads, options.level_bits.size());
+        const std::size_t threads = std::min(options.level_threads, runs.size());
         for (std::size_t t = 1; t < threads; ++t) {
-            helpers.emplace_back(build_levels);
+            helpers.emplace_back(build_runs);
         }
-        build_levels();
+        build_runs();
+    }
+    // Runs are in order within each level (the levels from the finest up).
+    for (Run& run : runs) {
+        if (run.added_nodes != 0) {
+            const std::uint32_t base = network.node_count;
+            auto renumber = [&](std::uint32_t& n) {
+                if (n >= k_first_added_node && n != k_not_a_node) {
+                    n = base + (n - k_first_added_node);
+                }
+            };
+            for (std::size_t k = run.first; k < run.last; ++k) {
+                if (k < network.vertex_nodes.size()) {
+                    std::for_each(network.vertex_nodes[k].begin(), network.vertex_nodes[k].end(),
+                                  renumber);
+                }
+            }
+            for (LevelObject& o : run.objects) {
+                if (o.object.road) {
+                    std::for_each(o.object.road->nodes.begin(), o.object.road->nodes.end(),
+                                  renumber);
+                }
+            }
+            network.node_count += run.added_nodes;
+        }
+        std::vector<LevelObject>& objects = level_objects[run.level];
+        if (objects.empty()) {
+            objects = std::move(run.objects);
+        } else {
+            objects.insert(objects.end(), std::make_move_iterator(run.objects.begin()),
+                           std::make_move_iterator(run.objects.end()));
+        }
+        run.objects = {};
+    }
+    for (std::size_t l = 0; l < level_objects.size(); ++l) {
+        builder_of(l).thin(level_objects[l]);
     }
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {
