@@ -523,6 +523,66 @@ void split_cells(const std::vector<LevelObject>& objects, std::vector<std::size_
     }
 }
 
+// The road nodes a run added get their numbers after those the network has.
+void renumber_added_nodes(std::size_t first, std::size_t last, std::vector<LevelObject>& objects,
+                          RoadNetwork& network) {
+    const std::uint32_t base = network.node_count;
+    auto renumber = [&](std::uint32_t& n) {
+        if (n >= k_first_added_node && n != k_not_a_node) {
+            n = base + (n - k_first_added_node);
+        }
+    };
+    for (std::size_t k = first; k < std::min(last, network.vertex_nodes.size()); ++k) {
+        std::for_each(network.vertex_nodes[k].begin(), network.vertex_nodes[k].end(), renumber);
+    }
+    for (LevelObject& o : objects) {
+        if (o.object.road) {
+            std::for_each(o.object.road->nodes.begin(), o.object.road->nodes.end(), renumber);
+        }
+    }
+}
+
+// The subdivisions of a level: lists of its objects, in the order written.
+std::vector<std::vector<std::size_t>> lay_out_level(const std::vector<LevelObject>& objects,
+                                                    int bits, const Extent& all,
+                                                    std::size_t per_subdivision) {
+    const int shift = 31 - bits;
+    const std::int64_t limit = k_extent_units << shift;
+    std::int64_t size = std::max(all.width(), all.height()) + 1;
+    std::int64_t cell = std::int64_t{1} << shift;
+    while (cell < size) {
+        cell *= 2;
+    }
+    std::vector<std::size_t> areas_in_order;
+    std::vector<std::size_t> others;
+    for (std::size_t m = 0; m < objects.size(); ++m) {
+        (objects[m].object.kind == ObjectKind::polygon ? areas_in_order : others).push_back(m);
+    }
+    std::stable_sort(
+        areas_in_order.begin(), areas_in_order.end(),
+        [&](std::size_t a, std::size_t b) { return drawn_before(objects[a], objects[b]); });
+    // The renderer draws the areas of every subdivision in file
+    // order: each size class is laid out on its own, so that across
+    // classes the larger always come first.
+    std::vector<std::vector<std::size_t>> leaves;
+    auto lay_out = [&](std::vector<std::size_t> members) {
+        split_cells(objects, std::move(members), all.west, all.south, cell, per_subdivision, limit,
+                    std::int64_t{256} << shift, leaves);
+    };
+    for (std::size_t a = 0; a < areas_in_order.size();) {
+        const int c = size_class(objects[areas_in_order[a]].area);
+        std::size_t b = a;
+        while (b < areas_in_order.size() && size_class(objects[areas_in_order[b]].area) == c) {
+            ++b;
+        }
+        lay_out({areas_in_order.begin() + static_cast<std::ptrdiff_t>(a),
+                 areas_in_order.begin() + static_cast<std::ptrdiff_t>(b)});
+        a = b;
+    }
+    lay_out(std::move(others));
+    return leaves;
+}
+
 // Roads whose segments reach further than a subdivision may at the finest
 // level get vertices of their own along the way (a ferry line, a straight
 // road with sparse nodes), before the road nodes are numbered: the piece
@@ -659,40 +719,47 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
         }
         build_runs();
     }
-    // Runs are in order within each level (the levels from the finest up).
-    for (Run& run : runs) {
-        if (run.added_nodes != 0) {
-            const std::uint32_t base = network.node_count;
-            auto renumber = [&](std::uint32_t& n) {
-                if (n >= k_first_added_node && n != k_not_a_node) {
-                    n = base + (n - k_first_added_node);
+
+    // Each level is then joined from its runs, thinned and laid out into
+    // subdivisions, the levels at once; the objects go to the writer in order.
+    const std::size_t level_count = options.level_bits.size();
+    std::vector<std::vector<std::vector<std::size_t>>> leaves(level_count);
+    std::atomic<std::size_t> next_level{0};
+    auto finish_levels = [&] {
+        for (std::size_t l = next_level++; l < level_count; l = next_level++) {
+            std::vector<LevelObject>& objects = level_objects[l];
+            for (Run& run : runs) {
+                if (run.level != l) {
+                    continue;
                 }
-            };
-            for (std::size_t k = run.first; k < run.last; ++k) {
-                if (k < network.vertex_nodes.size()) {
-                    std::for_each(network.vertex_nodes[k].begin(), network.vertex_nodes[k].end(),
-                                  renumber);
+                // Only the finest level adds road nodes, so only its thread
+                // counts them.
+                if (run.added_nodes != 0) {
+                    renumber_added_nodes(run.first, run.last, run.objects, network);
+                    network.node_count += run.added_nodes;
                 }
+                if (objects.empty()) {
+                    objects = std::move(run.objects);
+                } else {
+                    objects.insert(objects.end(), std::make_move_iterator(run.objects.begin()),
+                                   std::make_move_iterator(run.objects.end()));
+                }
+                run.objects = {};
             }
-            for (LevelObject& o : run.objects) {
-                if (o.object.road) {
-                    std::for_each(o.object.road->nodes.begin(), o.object.road->nodes.end(),
-                                  renumber);
-                }
+            builder_of(l).thin(objects);
+            if (!objects.empty() && !all.empty()) {
+                leaves[l] = lay_out_level(objects, options.level_bits[l], all,
+                                          options.objects_per_subdivision);
             }
-            network.node_count += run.added_nodes;
         }
-        std::vector<LevelObject>& objects = level_objects[run.level];
-        if (objects.empty()) {
-            objects = std::move(run.objects);
-        } else {
-            objects.insert(objects.end(), std::make_move_iterator(run.objects.begin()),
-                           std::make_move_iterator(run.objects.end()));
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(options.level_threads, level_count);
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(finish_levels);
         }
-        run.objects = {};
-    }
-    for (std::size_t l = 0; l < level_objects.size(); ++l) {
-        builder_of(l).thin(level_objects[l]);
+        finish_levels();
     }
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {
@@ -705,64 +772,23 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     writing.threads = std::max<std::size_t>(options.level_threads, 1);
     MapWriter writer(info, writing);
     std::vector<std::vector<PieceRef>> pieces(data.features.size());
-    for (std::size_t l = first_level; l < options.level_bits.size(); ++l) {
+    for (std::size_t l = first_level; l < level_count; ++l) {
         const int bits = options.level_bits[l];
         const bool finest = l == finest_level && !options.coarse_only;
         std::vector<LevelObject>& objects = level_objects[l];
         const std::uint32_t level = writer.add_level(bits);
-        LevelSummary summary{bits, 0, objects.size()};
-        if (!objects.empty() && !all.empty()) {
-            const int shift = 31 - bits;
-            const std::int64_t limit = k_extent_units << shift;
-            std::int64_t size = std::max(all.width(), all.height()) + 1;
-            std::int64_t cell = std::int64_t{1} << shift;
-            while (cell < size) {
-                cell *= 2;
-            }
-            std::vector<std::size_t> areas_in_order;
-            std::vector<std::size_t> others;
-            for (std::size_t m = 0; m < objects.size(); ++m) {
-                (objects[m].object.kind == ObjectKind::polygon ? areas_in_order : others)
-                    .push_back(m);
-            }
-            std::stable_sort(
-                areas_in_order.begin(), areas_in_order.end(),
-                [&](std::size_t a, std::size_t b) { return drawn_before(objects[a], objects[b]); });
-            // The renderer draws the areas of every subdivision in file
-            // order: each size class is laid out on its own, so that across
-            // classes the larger always come first.
-            std::vector<std::vector<std::size_t>> leaves;
-            auto lay_out = [&](std::vector<std::size_t> members) {
-                split_cells(objects, std::move(members), all.west, all.south, cell,
-                            options.objects_per_subdivision, limit, std::int64_t{256} << shift,
-                            leaves);
-            };
-            for (std::size_t a = 0; a < areas_in_order.size();) {
-                const int c = size_class(objects[areas_in_order[a]].area);
-                std::size_t b = a;
-                while (b < areas_in_order.size() &&
-                       size_class(objects[areas_in_order[b]].area) == c) {
-                    ++b;
-                }
-                lay_out({areas_in_order.begin() + static_cast<std::ptrdiff_t>(a),
-                         areas_in_order.begin() + static_cast<std::ptrdiff_t>(b)});
-                a = b;
-            }
-            lay_out(std::move(others));
-            for (const auto& leaf : leaves) {
-                const std::uint32_t sub = writer.add_subdivision(level);
-                for (std::size_t m : leaf) {
-                    LevelObject& o = objects[m];
-                    const bool road = o.object.road.has_value();
-                    const ObjectRef ref = writer.add_object(level, sub, std::move(o.object));
-                    if (finest && road) {
-                        pieces[o.feature].push_back({o.first_vertex, o.last_vertex, ref});
-                    }
+        for (const auto& leaf : leaves[l]) {
+            const std::uint32_t sub = writer.add_subdivision(level);
+            for (std::size_t m : leaf) {
+                LevelObject& o = objects[m];
+                const bool road = o.object.road.has_value();
+                const ObjectRef ref = writer.add_object(level, sub, std::move(o.object));
+                if (finest && road) {
+                    pieces[o.feature].push_back({o.first_vertex, o.last_vertex, ref});
                 }
             }
-            summary.subdivisions = leaves.size();
         }
-        result.levels.push_back(summary);
+        result.levels.push_back({bits, leaves[l].size(), objects.size()});
     }
 
     writer.set_road_node_count(network.node_count);
