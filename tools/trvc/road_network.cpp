@@ -144,14 +144,15 @@ std::size_t neighbour(const std::vector<std::uint32_t>& nodes, std::size_t at, i
 std::vector<NodeRestriction> translate_restrictions(const SourceData& data,
                                                     const RoadNetwork& network,
                                                     RestrictionCount& count) {
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> roads_of_way;
-    std::unordered_map<std::uint32_t, std::vector<NodePlace>> places;
+    // The first road feature of each way, and where each road node sits.
+    std::unordered_map<std::int64_t, std::size_t> roads_of_way;
+    std::vector<std::vector<NodePlace>> places(network.node_count);
     for (std::size_t k = 0; k < data.features.size(); ++k) {
         const Feature& f = data.features[k];
         if (!f.road) {
             continue;
         }
-        roads_of_way[f.way_id].push_back(k);
+        roads_of_way.try_emplace(f.way_id, k);
         const auto& nodes = network.vertex_nodes[k];
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (nodes[i] != k_not_a_node) {
@@ -161,7 +162,7 @@ std::vector<NodeRestriction> translate_restrictions(const SourceData& data,
     }
     auto find_road = [&](std::int64_t way) -> std::size_t {
         const auto it = roads_of_way.find(way);
-        return it == roads_of_way.end() ? SIZE_MAX : it->second.front();
+        return it == roads_of_way.end() ? SIZE_MAX : it->second;
     };
     auto end_at = [&](std::size_t feature, std::int64_t osm_node) -> std::size_t {
         const Feature& f = data.features[feature];
