@@ -55,5 +55,47 @@ TEST(BuildAtlas, ATileBeyondOneFileAsksForSmallerTiles) {
     EXPECT_TRUE(result.tile_too_big) << result.error;
 }
 
+// Long winding roads without junctions, far apart in the input among many points:
+// the compiler cuts them into pieces at road nodes of its own, numbered after
+// the source's whatever thread built which part of the input.
+TEST(CompileMap, RoadNodesAddedForCutsAreTheSameOnAnyNumberOfThreads) {
+    SourceData data;
+    const std::int32_t west = degrees_to_map_units(10.0);
+    const std::int32_t south = degrees_to_map_units(40.0);
+    const std::int32_t step = degrees_to_map_units(0.01);
+    std::int64_t next_node = 1;
+    for (int k = 0; k < 9000; ++k) {
+        Feature f;
+        if (k % 3000 == 10) {
+            f.geometry = Geometry::line;
+            f.type = 0x06;
+            f.road = true;
+            f.way_id = k;
+            for (int i = 0; i < 40; ++i) {
+                f.points.push_back({west + i * step, south + k * 64 + (i % 2) * 400});
+                f.nodes.push_back(next_node++);
+            }
+        } else {
+            f.type = 0x2C00;
+            f.points = {{west + (k % 90) * step / 3, south + (k / 90) * step / 3}};
+        }
+        data.features.push_back(std::move(f));
+    }
+    auto compile = [&](std::size_t threads) {
+        CompileOptions options;
+        options.level_threads = threads;
+        return compile_map(data, options, {});
+    };
+    const CompileResult one = compile(1);
+    ASSERT_TRUE(one.ok) << one.error;
+    EXPECT_GT(one.road_nodes, 6u);  // two ends a road, and the cuts between
+    for (const std::size_t threads : {4, 16}) {
+        const CompileResult many = compile(threads);
+        ASSERT_TRUE(many.ok) << many.error;
+        EXPECT_EQ(many.road_nodes, one.road_nodes);
+        EXPECT_EQ(many.bytes, one.bytes) << threads << " threads";
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::trvc

@@ -190,5 +190,61 @@ TEST(MapWriter, SameObjectsGiveSameBytes) {
     EXPECT_EQ(build(), build());
 }
 
+// Subdivisions are prepared and written on several threads at once: the file
+// must not depend on how many, nor on which finishes first.
+TEST(MapWriter, ThreadsLeaveTheBytesAsTheyAre) {
+    auto build = [](std::size_t threads) {
+        MapWriter writer({u"Map", u"", "OSM"}, {.threads = threads});
+        writer.set_road_node_count(401);
+        ObjectRef first{}, last{};
+        for (const int bits : {20, 24, 28}) {
+            const auto level = writer.add_level(bits);
+            for (int s = 0; s < 40; ++s) {
+                const auto sub = writer.add_subdivision(level);
+                for (int i = 0; i < 12; ++i) {
+                    const std::int32_t x = s * 40000 + i * 3000;
+                    const std::u16string label =
+                        i % 4 ? u"Street " + std::u16string(1, u'A' + i) : std::u16string(u"улица");
+                    const std::uint32_t node = static_cast<std::uint32_t>(s * 10 + i % 10);
+                    const ObjectRef ref =
+                        bits == 28 ? writer.add_road(level, sub, 0x06, label,
+                                                     {{x, 0}, {x + 2000, 900}, {x + 2500, 70000}},
+                                                     {0, {node, k_no_node, node + 1}})
+                                   : writer.add_polygon(level, sub, 0x50, label,
+                                                        {{x, 0}, {x + 2000, 0}, {x, 5000}});
+                    if (bits == 28 && s == 0 && i == 0) {
+                        first = ref;
+                    }
+                    last = bits == 28 ? ref : last;
+                }
+                writer.add_point(level, sub, 0x2A00, u"Café", {s * 40000, 100});
+            }
+        }
+        writer.add_restriction({0, 1, 399, first, last});
+        const WriteResult r = writer.write();
+        EXPECT_TRUE(r.ok) << r.error;
+        return r.bytes;
+    };
+    const Bytes one = build(1);
+    EXPECT_EQ(build(4), one);
+    EXPECT_EQ(build(16), one);
+}
+
+TEST(MapWriter, ThreadsReportTheFirstFaultInFileOrder) {
+    MapWriter writer({}, {.threads = 8});
+    const auto level = writer.add_level(31);
+    for (int s = 0; s < 64; ++s) {
+        const auto sub = writer.add_subdivision(level);
+        if (s == 20) {
+            writer.add_polyline(level, sub, 1, u"", {{0, 0}, {70000, 0}});  // too wide
+        } else if (s > 20) {
+            writer.add_polyline(level, sub, 1, u"", {});  // no vertices
+        } else {
+            writer.add_polyline(level, sub, 1, u"", {{0, 0}, {10, 10}});
+        }
+    }
+    EXPECT_EQ(writer.write().error_kind, WriteError::subdivision_too_wide);
+}
+
 }  // namespace
 }  // namespace tarvo::map::writer

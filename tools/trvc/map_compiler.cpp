@@ -106,6 +106,15 @@ struct PieceRef {
     ObjectRef ref;
 };
 
+// Features are turned into the objects of a level in runs of this many, on
+// as many threads as there are; the runs are joined in the order of the input.
+constexpr std::size_t k_features_per_run = 2048;
+
+// Road nodes added while a run is built get numbers from here on; once every
+// run is done they are renumbered after the nodes of the source, in the order
+// of the input, so the numbers do not depend on which run finished first.
+constexpr std::uint32_t k_first_added_node = 0x80000000;
+
 MapPoint snap_point(MapPoint p, int shift) {
     return snap({p}, shift).front();
 }
@@ -123,8 +132,9 @@ class LevelBuilder {
           unit_(std::int64_t{1} << shift_),
           limit_(k_extent_units << shift_) {}
 
-    std::vector<LevelObject> build() {
-        for (std::size_t k = 0; k < features_.size(); ++k) {
+    // The objects of features [first, last), before the points are thinned.
+    std::vector<LevelObject> build(std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
             const Feature& f = features_[k];
             if (f.coarsest_bits > bits_ && !finest_) {
                 continue;
@@ -141,10 +151,20 @@ class LevelBuilder {
                     break;
             }
         }
-        if (!finest_) {
-            thin_points();
-        }
         return std::move(objects_);
+    }
+
+    // Road nodes this builder added where a road had to be cut between
+    // nodes; they are numbered k_first_added_node onwards until renumbered.
+    std::uint32_t added_nodes() const { return added_nodes_; }
+
+    // Above the finest level, the points of a whole level thinned.
+    void thin(std::vector<LevelObject>& objects) {
+        if (!finest_) {
+            objects_ = std::move(objects);
+            thin_points();
+            objects = std::move(objects_);
+        }
     }
 
   private:
@@ -213,7 +233,7 @@ class LevelBuilder {
                     if (last_node != SIZE_MAX && last_node > piece_start) {
                         cut = last_node;
                     } else if (nodes[kept[cut]] == k_not_a_node) {
-                        nodes[kept[cut]] = network_.node_count++;
+                        nodes[kept[cut]] = k_first_added_node + added_nodes_++;
                     }
                 }
                 if (cut > piece_start) {
@@ -473,6 +493,7 @@ class LevelBuilder {
     std::int64_t unit_;
     std::int64_t limit_;
     std::vector<LevelObject> objects_;
+    std::uint32_t added_nodes_ = 0;
 };
 
 // Splits a square cell into quarters until it holds few enough objects and
@@ -500,6 +521,66 @@ void split_cells(const std::vector<LevelObject>& objects, std::vector<std::size_
         split_cells(objects, std::move(quarters[q]), x + (q & 1) * half, y + (q >> 1) * half, half,
                     per_cell, limit, smallest, leaves);
     }
+}
+
+// The road nodes a run added get their numbers after those the network has.
+void renumber_added_nodes(std::size_t first, std::size_t last, std::vector<LevelObject>& objects,
+                          RoadNetwork& network) {
+    const std::uint32_t base = network.node_count;
+    auto renumber = [&](std::uint32_t& n) {
+        if (n >= k_first_added_node && n != k_not_a_node) {
+            n = base + (n - k_first_added_node);
+        }
+    };
+    for (std::size_t k = first; k < std::min(last, network.vertex_nodes.size()); ++k) {
+        std::for_each(network.vertex_nodes[k].begin(), network.vertex_nodes[k].end(), renumber);
+    }
+    for (LevelObject& o : objects) {
+        if (o.object.road) {
+            std::for_each(o.object.road->nodes.begin(), o.object.road->nodes.end(), renumber);
+        }
+    }
+}
+
+// The subdivisions of a level: lists of its objects, in the order written.
+std::vector<std::vector<std::size_t>> lay_out_level(const std::vector<LevelObject>& objects,
+                                                    int bits, const Extent& all,
+                                                    std::size_t per_subdivision) {
+    const int shift = 31 - bits;
+    const std::int64_t limit = k_extent_units << shift;
+    std::int64_t size = std::max(all.width(), all.height()) + 1;
+    std::int64_t cell = std::int64_t{1} << shift;
+    while (cell < size) {
+        cell *= 2;
+    }
+    std::vector<std::size_t> areas_in_order;
+    std::vector<std::size_t> others;
+    for (std::size_t m = 0; m < objects.size(); ++m) {
+        (objects[m].object.kind == ObjectKind::polygon ? areas_in_order : others).push_back(m);
+    }
+    std::stable_sort(
+        areas_in_order.begin(), areas_in_order.end(),
+        [&](std::size_t a, std::size_t b) { return drawn_before(objects[a], objects[b]); });
+    // The renderer draws the areas of every subdivision in file
+    // order: each size class is laid out on its own, so that across
+    // classes the larger always come first.
+    std::vector<std::vector<std::size_t>> leaves;
+    auto lay_out = [&](std::vector<std::size_t> members) {
+        split_cells(objects, std::move(members), all.west, all.south, cell, per_subdivision, limit,
+                    std::int64_t{256} << shift, leaves);
+    };
+    for (std::size_t a = 0; a < areas_in_order.size();) {
+        const int c = size_class(objects[areas_in_order[a]].area);
+        std::size_t b = a;
+        while (b < areas_in_order.size() && size_class(objects[areas_in_order[b]].area) == c) {
+            ++b;
+        }
+        lay_out({areas_in_order.begin() + static_cast<std::ptrdiff_t>(a),
+                 areas_in_order.begin() + static_cast<std::ptrdiff_t>(b)});
+        a = b;
+    }
+    lay_out(std::move(others));
+    return leaves;
 }
 
 // Roads whose segments reach further than a subdivision may at the finest
@@ -602,21 +683,83 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     if (progress) {
         progress("levels", options.level_bits.size());
     }
-    std::atomic<std::size_t> next_level{0};
-    auto build_levels = [&] {
-        for (std::size_t l = next_level++; l < options.level_bits.size(); l = next_level++) {
-            LevelBuilder builder(features, areas, network, options.level_bits[l],
-                                 l == finest_level && !options.coarse_only);
-            level_objects[l] = builder.build();
+    // Levels are independent of each other, and so are runs of features
+    // within a level: all are built at once, the finest level first as it
+    // takes longest.
+    struct Run {
+        std::size_t level;
+        std::size_t first;
+        std::size_t last;
+        std::vector<LevelObject> objects;
+        std::uint32_t added_nodes = 0;
+    };
+    std::vector<Run> runs;
+    for (std::size_t l = options.level_bits.size(); l-- > 0;) {
+        for (std::size_t first = 0; first < features.size(); first += k_features_per_run) {
+            runs.push_back({l, first, std::min(features.size(), first + k_features_per_run), {}});
+        }
+    }
+    auto builder_of = [&](std::size_t l) {
+        return LevelBuilder(features, areas, network, options.level_bits[l],
+                            l == finest_level && !options.coarse_only);
+    };
+    std::atomic<std::size_t> next_run{0};
+    auto build_runs = [&] {
+        for (std::size_t r = next_run++; r < runs.size(); r = next_run++) {
+            LevelBuilder builder = builder_of(runs[r].level);
+            runs[r].objects = builder.build(runs[r].first, runs[r].last);
+            runs[r].added_nodes = builder.added_nodes();
         }
     };
     {
         std::vector<std::jthread> helpers;
-        const std::size_t threads = std::min(options.level_threads, options.level_bits.size());
+        const std::size_t threads = std::min(options.level_threads, runs.size());
         for (std::size_t t = 1; t < threads; ++t) {
-            helpers.emplace_back(build_levels);
+            helpers.emplace_back(build_runs);
         }
-        build_levels();
+        build_runs();
+    }
+
+    // Each level is then joined from its runs, thinned and laid out into
+    // subdivisions, the levels at once; the objects go to the writer in order.
+    const std::size_t level_count = options.level_bits.size();
+    std::vector<std::vector<std::vector<std::size_t>>> leaves(level_count);
+    std::atomic<std::size_t> next_level{0};
+    auto finish_levels = [&] {
+        for (std::size_t l = next_level++; l < level_count; l = next_level++) {
+            std::vector<LevelObject>& objects = level_objects[l];
+            for (Run& run : runs) {
+                if (run.level != l) {
+                    continue;
+                }
+                // Only the finest level adds road nodes, so only its thread
+                // counts them.
+                if (run.added_nodes != 0) {
+                    renumber_added_nodes(run.first, run.last, run.objects, network);
+                    network.node_count += run.added_nodes;
+                }
+                if (objects.empty()) {
+                    objects = std::move(run.objects);
+                } else {
+                    objects.insert(objects.end(), std::make_move_iterator(run.objects.begin()),
+                                   std::make_move_iterator(run.objects.end()));
+                }
+                run.objects = {};
+            }
+            builder_of(l).thin(objects);
+            if (!objects.empty() && !all.empty()) {
+                leaves[l] = lay_out_level(objects, options.level_bits[l], all,
+                                          options.objects_per_subdivision);
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(options.level_threads, level_count);
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(finish_levels);
+        }
+        finish_levels();
     }
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {
@@ -625,66 +768,27 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     if (info.least_detailed_bits == 0) {
         info.least_detailed_bits = static_cast<std::uint16_t>(options.level_bits[first_level]);
     }
-    MapWriter writer(info);
+    map::writer::WriterOptions writing;
+    writing.threads = std::max<std::size_t>(options.level_threads, 1);
+    MapWriter writer(info, writing);
     std::vector<std::vector<PieceRef>> pieces(data.features.size());
-    for (std::size_t l = first_level; l < options.level_bits.size(); ++l) {
+    for (std::size_t l = first_level; l < level_count; ++l) {
         const int bits = options.level_bits[l];
         const bool finest = l == finest_level && !options.coarse_only;
         std::vector<LevelObject>& objects = level_objects[l];
         const std::uint32_t level = writer.add_level(bits);
-        LevelSummary summary{bits, 0, objects.size()};
-        if (!objects.empty() && !all.empty()) {
-            const int shift = 31 - bits;
-            const std::int64_t limit = k_extent_units << shift;
-            std::int64_t size = std::max(all.width(), all.height()) + 1;
-            std::int64_t cell = std::int64_t{1} << shift;
-            while (cell < size) {
-                cell *= 2;
-            }
-            std::vector<std::size_t> areas_in_order;
-            std::vector<std::size_t> others;
-            for (std::size_t m = 0; m < objects.size(); ++m) {
-                (objects[m].object.kind == ObjectKind::polygon ? areas_in_order : others)
-                    .push_back(m);
-            }
-            std::stable_sort(
-                areas_in_order.begin(), areas_in_order.end(),
-                [&](std::size_t a, std::size_t b) { return drawn_before(objects[a], objects[b]); });
-            // The renderer draws the areas of every subdivision in file
-            // order: each size class is laid out on its own, so that across
-            // classes the larger always come first.
-            std::vector<std::vector<std::size_t>> leaves;
-            auto lay_out = [&](std::vector<std::size_t> members) {
-                split_cells(objects, std::move(members), all.west, all.south, cell,
-                            options.objects_per_subdivision, limit, std::int64_t{256} << shift,
-                            leaves);
-            };
-            for (std::size_t a = 0; a < areas_in_order.size();) {
-                const int c = size_class(objects[areas_in_order[a]].area);
-                std::size_t b = a;
-                while (b < areas_in_order.size() &&
-                       size_class(objects[areas_in_order[b]].area) == c) {
-                    ++b;
-                }
-                lay_out({areas_in_order.begin() + static_cast<std::ptrdiff_t>(a),
-                         areas_in_order.begin() + static_cast<std::ptrdiff_t>(b)});
-                a = b;
-            }
-            lay_out(std::move(others));
-            for (const auto& leaf : leaves) {
-                const std::uint32_t sub = writer.add_subdivision(level);
-                for (std::size_t m : leaf) {
-                    LevelObject& o = objects[m];
-                    const bool road = o.object.road.has_value();
-                    const ObjectRef ref = writer.add_object(level, sub, std::move(o.object));
-                    if (finest && road) {
-                        pieces[o.feature].push_back({o.first_vertex, o.last_vertex, ref});
-                    }
+        for (const auto& leaf : leaves[l]) {
+            const std::uint32_t sub = writer.add_subdivision(level);
+            for (std::size_t m : leaf) {
+                LevelObject& o = objects[m];
+                const bool road = o.object.road.has_value();
+                const ObjectRef ref = writer.add_object(level, sub, std::move(o.object));
+                if (finest && road) {
+                    pieces[o.feature].push_back({o.first_vertex, o.last_vertex, ref});
                 }
             }
-            summary.subdivisions = leaves.size();
         }
-        result.levels.push_back(summary);
+        result.levels.push_back({bits, leaves[l].size(), objects.size()});
     }
 
     writer.set_road_node_count(network.node_count);

@@ -5,10 +5,82 @@
 
 namespace tarvo::trvc {
 
+namespace {
+
+// Node id to a count, then to a road node number: open addressing over one
+// flat array, as the finest level's roads hold millions of vertices and a
+// node-based map would allocate for each of them.
+class NodeTable {
+  public:
+    explicit NodeTable(std::size_t entries) {
+        std::size_t size = 16;
+        while (size < entries * 2) {
+            size *= 2;
+        }
+        mask_ = size - 1;
+        slots_.resize(size);
+    }
+
+    std::uint32_t& operator[](std::int64_t id) {
+        for (std::size_t i = slot_of(id);; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = {id, 0, true};
+                return s.value;
+            }
+            if (s.id == id) {
+                return s.value;
+            }
+        }
+    }
+
+    std::uint32_t find(std::int64_t id) const {
+        for (std::size_t i = slot_of(id);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) {
+                return k_not_a_node;
+            }
+            if (s.id == id) {
+                return s.value;
+            }
+        }
+    }
+
+    template <class Fn>
+    void for_each(Fn&& fn) {
+        for (Slot& s : slots_) {
+            if (s.used) {
+                fn(s.id, s.value);
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        std::int64_t id = 0;
+        std::uint32_t value = 0;
+        bool used = false;
+    };
+
+    std::size_t slot_of(std::int64_t id) const {
+        const std::uint64_t h = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h >> 32) & mask_;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+}  // namespace
+
 RoadNetwork number_road_nodes(const SourceData& data) {
     // A node is a road node where roads meet (used twice or more, also by a
     // loop of one way) and at the ends of every road.
-    std::unordered_map<std::int64_t, std::uint32_t> uses;
+    std::size_t vertices = 0;
+    for (const Feature& f : data.features) {
+        vertices += f.road ? f.nodes.size() : 0;
+    }
+    NodeTable uses(vertices);
     for (const Feature& f : data.features) {
         if (!f.road) {
             continue;
@@ -18,16 +90,17 @@ RoadNetwork number_road_nodes(const SourceData& data) {
             uses[f.nodes[i]] += end ? 2 : 1;
         }
     }
+    // Road nodes are numbered in the order of their ids.
     std::vector<std::int64_t> ids;
-    for (const auto& [id, n] : uses) {
+    uses.for_each([&](std::int64_t id, std::uint32_t& n) {
         if (n >= 2) {
             ids.push_back(id);
         }
-    }
+        n = k_not_a_node;
+    });
     std::sort(ids.begin(), ids.end());
-    std::unordered_map<std::int64_t, std::uint32_t> number;
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        number[ids[i]] = static_cast<std::uint32_t>(i);
+        uses[ids[i]] = static_cast<std::uint32_t>(i);
     }
     RoadNetwork network;
     network.node_count = static_cast<std::uint32_t>(ids.size());
@@ -38,9 +111,9 @@ RoadNetwork number_road_nodes(const SourceData& data) {
             continue;
         }
         auto& nodes = network.vertex_nodes[k];
+        nodes.reserve(f.nodes.size());
         for (std::int64_t id : f.nodes) {
-            const auto it = number.find(id);
-            nodes.push_back(it == number.end() ? k_not_a_node : it->second);
+            nodes.push_back(uses.find(id));
         }
     }
     return network;
@@ -71,14 +144,15 @@ std::size_t neighbour(const std::vector<std::uint32_t>& nodes, std::size_t at, i
 std::vector<NodeRestriction> translate_restrictions(const SourceData& data,
                                                     const RoadNetwork& network,
                                                     RestrictionCount& count) {
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> roads_of_way;
-    std::unordered_map<std::uint32_t, std::vector<NodePlace>> places;
+    // The first road feature of each way, and where each road node sits.
+    std::unordered_map<std::int64_t, std::size_t> roads_of_way;
+    std::vector<std::vector<NodePlace>> places(network.node_count);
     for (std::size_t k = 0; k < data.features.size(); ++k) {
         const Feature& f = data.features[k];
         if (!f.road) {
             continue;
         }
-        roads_of_way[f.way_id].push_back(k);
+        roads_of_way.try_emplace(f.way_id, k);
         const auto& nodes = network.vertex_nodes[k];
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (nodes[i] != k_not_a_node) {
@@ -88,7 +162,7 @@ std::vector<NodeRestriction> translate_restrictions(const SourceData& data,
     }
     auto find_road = [&](std::int64_t way) -> std::size_t {
         const auto it = roads_of_way.find(way);
-        return it == roads_of_way.end() ? SIZE_MAX : it->second.front();
+        return it == roads_of_way.end() ? SIZE_MAX : it->second;
     };
     auto end_at = [&](std::size_t feature, std::int64_t osm_node) -> std::size_t {
         const Feature& f = data.features[feature];

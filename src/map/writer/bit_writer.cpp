@@ -33,4 +33,9 @@ void BitWriter::align() {
     used_ = 0;
 }
 
+void BitWriter::append(const BitWriter& other) {
+    bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
+    used_ = other.used_;
+}
+
 }  // namespace tarvo::map::writer

@@ -17,6 +17,8 @@ class BitWriter {
     void write_bits(std::uint32_t value, int count);
     // Pads with zero bits up to the next byte boundary.
     void align();
+    // Appends another stream whole; this one must be on a byte boundary.
+    void append(const BitWriter& other);
 
     std::size_t bit_size() const { return bytes_.size() * 8 - (used_ == 0 ? 0 : 8 - used_); }
     std::size_t byte_size() const { return bytes_.size(); }

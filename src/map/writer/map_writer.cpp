@@ -85,7 +85,7 @@ std::size_t MapWriter::object_count() const {
 WriteResult MapWriter::write() const {
     // Prepare: the objects in level units, checked against what the format holds.
     detail::PreparedMap map;
-    if (const WriteError e = detail::prepare_map(levels_, node_count_, map);
+    if (const WriteError e = detail::prepare_map(levels_, node_count_, options_.threads, map);
         e != WriteError::none) {
         return failed(e);
     }
@@ -100,7 +100,8 @@ WriteResult MapWriter::write() const {
     // which point at road objects by file offset.
     const BitWriter label_area = detail::lay_out_label_area(map, codes);
     detail::PlacedData objects;
-    if (const WriteError e = detail::place_objects(map, codes, objects); e != WriteError::none) {
+    if (const WriteError e = detail::place_objects(map, codes, options_.threads, objects);
+        e != WriteError::none) {
         return failed(e);
     }
     const std::vector<std::uint8_t> code_section = detail::serialize_codes(codes);

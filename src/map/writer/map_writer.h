@@ -47,6 +47,9 @@ struct WriterOptions {
     // area (0 = never share).
     std::size_t share_from_uses = 2;
     int code_length_limit = 16;
+    // Threads that prepare the subdivisions at once; the file is the same
+    // for any number.
+    std::size_t threads = 1;
 };
 
 struct WriteResult {

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvo::map::writer::detail {
@@ -38,7 +38,7 @@ class LabelPlan {
 
   private:
     std::vector<PlannedLabel> labels_;
-    std::map<std::u16string, std::int32_t> ids_;
+    std::unordered_map<std::u16string, std::int32_t> ids_;
 };
 
 }  // namespace tarvo::map::writer::detail

@@ -1,6 +1,8 @@
 #include "map/writer/detail/placed_data.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "map/writer/prefix_code.h"
 #include "util/numeric.h"
@@ -73,27 +75,68 @@ BitWriter lay_out_label_area(PreparedMap& map, const Codes& codes) {
     return area;
 }
 
-WriteError place_objects(const PreparedMap& map, const Codes& codes, PlacedData& placed) {
-    placed.levels.resize(map.levels.size());
+WriteError place_objects(const PreparedMap& map, const Codes& codes, std::size_t threads,
+                         PlacedData& placed) {
+    // Every object ends on a byte boundary, so each subdivision's data is
+    // written on its own and the pieces are put together in file order.
+    struct Piece {
+        std::size_t level;
+        const PreparedSubdivision* sub;
+        BitWriter stream;
+        PlacedSubdivision placed;
+        WriteError error = WriteError::none;
+    };
+    std::vector<Piece> pieces;
     for (std::size_t l = 0; l < map.levels.size(); ++l) {
-        const bool finest = l == map.finest_level();
         for (const PreparedSubdivision& sub : map.levels[l].subdivisions) {
-            PlacedSubdivision& d = placed.levels[l].emplace_back();
-            d.offset = placed.stream.byte_size();
-            for (std::size_t k = 0; k < trv::k_data_kind_count; ++k) {
-                const std::size_t start = placed.stream.byte_size();
-                for (const PreparedObject& object : sub.kinds[k]) {
-                    d.object_offsets[k].push_back(placed.stream.byte_size());
-                    WritingSink sink{codes, placed.stream};
-                    emit_object(sink, map, sub, object, finest);
-                    placed.stream.align();
-                }
-                d.sizes[k] = placed.stream.byte_size() - start;
-                if (d.sizes[k] > trv::k_max_data_size) {
-                    return WriteError::subdivision_data_too_large;
-                }
+            pieces.push_back({l, &sub, {}, {}});
+        }
+    }
+    auto write_piece = [&](Piece& piece) {
+        const bool finest = piece.level == map.finest_level();
+        PlacedSubdivision& d = piece.placed;
+        for (std::size_t k = 0; k < trv::k_data_kind_count; ++k) {
+            const std::size_t start = piece.stream.byte_size();
+            for (const PreparedObject& object : piece.sub->kinds[k]) {
+                d.object_offsets[k].push_back(piece.stream.byte_size());
+                WritingSink sink{codes, piece.stream};
+                emit_object(sink, map, *piece.sub, object, finest);
+                piece.stream.align();
+            }
+            d.sizes[k] = piece.stream.byte_size() - start;
+            if (d.sizes[k] > trv::k_max_data_size) {
+                piece.error = WriteError::subdivision_data_too_large;
+                return;
             }
         }
+    };
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t p = next++; p < pieces.size(); p = next++) {
+            write_piece(pieces[p]);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < std::min(threads, pieces.size()); ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+    placed.levels.resize(map.levels.size());
+    for (Piece& piece : pieces) {
+        if (piece.error != WriteError::none) {
+            return piece.error;
+        }
+        PlacedSubdivision& d = placed.levels[piece.level].emplace_back(std::move(piece.placed));
+        d.offset = placed.stream.byte_size();
+        for (auto& offsets : d.object_offsets) {
+            for (std::size_t& o : offsets) {
+                o += d.offset;
+            }
+        }
+        placed.stream.append(piece.stream);
+        piece.stream = BitWriter{};
     }
     return WriteError::none;
 }

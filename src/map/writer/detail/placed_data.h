@@ -40,7 +40,8 @@ std::vector<std::uint8_t> serialize_codes(const Codes& codes);
 BitWriter lay_out_label_area(PreparedMap& map, const Codes& codes);
 
 // Object data, subdivision by subdivision and kind by kind, each object on a
-// byte boundary.
-WriteError place_objects(const PreparedMap& map, const Codes& codes, PlacedData& placed);
+// byte boundary. The subdivisions are written on `threads` threads at once.
+WriteError place_objects(const PreparedMap& map, const Codes& codes, std::size_t threads,
+                         PlacedData& placed);
 
 }  // namespace tarvo::map::writer::detail

@@ -1,8 +1,10 @@
 #include "map/writer/detail/prepared_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 #include "util/numeric.h"
 
@@ -47,11 +49,29 @@ struct StepRange {
         min_dy = any ? std::min(min_dy, dy) : dy;
         any = true;
     }
+
+    void merge(const StepRange& other) {
+        if (other.any) {
+            min_dx = any ? std::min(min_dx, other.min_dx) : other.min_dx;
+            min_dy = any ? std::min(min_dy, other.min_dy) : other.min_dy;
+            any = true;
+        }
+    }
 };
 
 // Long steps are cut with extra vertices so that every delta fits the
 // 16-bit code values around one bias.
 void split_long_steps(PreparedObject& object) {
+    const auto long_step = [](LevelPoint a, LevelPoint b) {
+        return std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) > k_max_step;
+    };
+    if (std::adjacent_find(object.points.begin(), object.points.end(), long_step) ==
+        object.points.end()) {
+        if (object.nodes.empty()) {
+            object.nodes.assign(object.points.size(), k_no_node);
+        }
+        return;  // the usual case: nothing to cut, and nothing to copy
+    }
     std::vector<LevelPoint> points;
     std::vector<std::uint32_t> nodes;
     for (std::size_t i = 0; i < object.points.size(); ++i) {
@@ -74,18 +94,19 @@ void split_long_steps(PreparedObject& object) {
 
 // `road_level`: the finest level of a map with a road network, the only one
 // whose polylines carry road data.
-WriteError prepare_object(const MapObject& object, int bits, bool road_level, PreparedMap& map,
+WriteError prepare_object(const MapObject& object, int bits, bool road_level,
+                          std::uint32_t node_count, std::optional<MapBounds>& extent,
                           PreparedObject& prepared) {
     if (object.vertices.empty()) {
         return WriteError::object_without_vertices;
     }
     prepared.kind = object.kind;
     prepared.type = object.type;
-    prepared.label = map.labels.add_use(object.label);
     const std::size_t count = object.kind == ObjectKind::point ? 1 : object.vertices.size();
+    prepared.points.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const MapPoint v = object.vertices[i];
-        include(map.extent, v);
+        include(extent, v);
         prepared.points.push_back({to_level(v.x, bits), to_level(v.y, bits)});
     }
     if (object.road && object.kind == ObjectKind::polyline && road_level) {
@@ -94,7 +115,7 @@ WriteError prepare_object(const MapObject& object, int bits, bool road_level, Pr
         prepared.nodes = object.road->nodes;
         prepared.nodes.resize(prepared.points.size(), k_no_node);
         for (const std::uint32_t n : prepared.nodes) {
-            if (n != k_no_node && n >= map.node_count) {
+            if (n != k_no_node && n >= node_count) {
                 return WriteError::road_node_beyond_count;
             }
         }
@@ -108,16 +129,28 @@ WriteError prepare_object(const MapObject& object, int bits, bool road_level, Pr
     return WriteError::none;
 }
 
+// What preparing one subdivision finds beside the subdivision itself, merged
+// over the map in any order.
+struct SubdivisionFindings {
+    WriteError error = WriteError::none;
+    StepRange steps;
+    std::optional<MapBounds> extent;
+};
+
 // The rectangle is the extent of the subdivision's vertices in level units.
+// Labels are left to the caller, which numbers them in the order of the file.
 WriteError prepare_subdivision(const std::vector<MapObject>& objects, int bits, bool road_level,
-                               PreparedMap& map, StepRange& steps, PreparedSubdivision& sub) {
+                               std::uint32_t node_count, SubdivisionFindings& found,
+                               PreparedSubdivision& sub) {
+    StepRange& steps = found.steps;
     std::int64_t lo_x = std::numeric_limits<std::int64_t>::max();
     std::int64_t lo_y = lo_x;
     std::int64_t hi_x = std::numeric_limits<std::int64_t>::min();
     std::int64_t hi_y = hi_x;
     for (const MapObject& object : objects) {
         PreparedObject p;
-        if (const WriteError e = prepare_object(object, bits, road_level, map, p);
+        if (const WriteError e =
+                prepare_object(object, bits, road_level, node_count, found.extent, p);
             e != WriteError::none) {
             return e;
         }
@@ -162,23 +195,64 @@ std::size_t data_slot(ObjectKind kind) {
 }
 
 WriteError prepare_map(const std::vector<MapWriter::Level>& levels, std::uint32_t node_count,
-                       PreparedMap& map) {
+                       std::size_t threads, PreparedMap& map) {
     map.node_count = node_count;
     map.node_bits = node_count > 0 ? util::bit_width(node_count - 1) : 0;
-    StepRange steps;
+    struct Job {
+        std::size_t level;
+        std::size_t subdivision;
+    };
+    std::vector<Job> jobs;
     for (std::size_t l = 0; l < levels.size(); ++l) {
-        const bool road_level = l + 1 == levels.size() && node_count > 0;
         PreparedLevel& level = map.levels.emplace_back();
         level.bits = levels[l].bits;
-        for (const std::vector<MapObject>& objects : levels[l].subdivisions) {
-            PreparedSubdivision& sub = level.subdivisions.emplace_back();
-            if (const WriteError e =
-                    prepare_subdivision(objects, level.bits, road_level, map, steps, sub);
-                e != WriteError::none) {
-                return e;
+        level.subdivisions.resize(levels[l].subdivisions.size());
+        for (std::size_t s = 0; s < levels[l].subdivisions.size(); ++s) {
+            jobs.push_back({l, s});
+        }
+    }
+    // Subdivisions are independent of each other: they are prepared at once,
+    // and what they find is merged in the order of the file afterwards.
+    std::vector<SubdivisionFindings> found(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++) {
+            const std::size_t l = jobs[j].level;
+            const bool road_level = l + 1 == levels.size() && node_count > 0;
+            found[j].error = prepare_subdivision(levels[l].subdivisions[jobs[j].subdivision],
+                                                 levels[l].bits, road_level, node_count, found[j],
+                                                 map.levels[l].subdivisions[jobs[j].subdivision]);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < std::min(threads, jobs.size()); ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+    StepRange steps;
+    std::size_t j = 0;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        for (std::size_t s = 0; s < levels[l].subdivisions.size(); ++s, ++j) {
+            const SubdivisionFindings& f = found[j];
+            if (f.error != WriteError::none) {
+                return f.error;
+            }
+            steps.merge(f.steps);
+            if (f.extent) {
+                include(map.extent, {f.extent->west, f.extent->south});
+                include(map.extent, {f.extent->east, f.extent->north});
+            }
+            // Label ids follow the order in which objects were added.
+            const std::vector<MapObject>& objects = levels[l].subdivisions[s];
+            PreparedSubdivision& sub = map.levels[l].subdivisions[s];
+            for (std::size_t m = 0; m < objects.size(); ++m) {
+                const ObjectPlace& place = sub.places[m];
+                sub.kinds[place.slot][place.index].label = map.labels.add_use(objects[m].label);
             }
         }
-        if (level.subdivisions.size() > k_max_subdivisions) {
+        if (levels[l].subdivisions.size() > k_max_subdivisions) {
             return WriteError::too_many_subdivisions;
         }
     }

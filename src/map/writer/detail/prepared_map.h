@@ -78,7 +78,8 @@ struct PreparedMap {
 // The place of a kind in the stored order of a subdivision's object data.
 std::size_t data_slot(ObjectKind kind);
 
+// The subdivisions are prepared on `threads` threads at once.
 WriteError prepare_map(const std::vector<MapWriter::Level>& levels, std::uint32_t node_count,
-                       PreparedMap& map);
+                       std::size_t threads, PreparedMap& map);
 
 }  // namespace tarvo::map::writer::detail
