@@ -383,6 +383,35 @@ TEST(LongSegments, AFerryAndARoadOf44KmCompile) {
     EXPECT_NEAR(metres(route), 44040.0 + 70.0, 400.0);
 }
 
+// A perfectly straight road of 44 km drawn with a vertex every 100 m and no
+// junction: simplifying it must not leave one segment longer than a
+// subdivision may reach, and it still routes from end to end.
+TEST(LongSegments, AStraightRoadOfManyVerticesCompiles) {
+    OsmFixture osm;
+    std::vector<std::int64_t> nodes;
+    for (int metres_east = 0; metres_east <= 44000; metres_east += 100) {
+        nodes.push_back(osm.node(metres_east, 0));
+    }
+    osm.way(nodes, {{"highway", "primary"}});
+    const Compiled c = compile(osm);
+    ASSERT_NE(c.map, nullptr) << c.result.error;
+    std::int64_t west = INT64_MAX;
+    std::int64_t east = INT64_MIN;
+    for (const Written& w : c.finest) {
+        for (std::size_t i = 1; i < w.vertices.size(); ++i) {
+            EXPECT_LE(std::abs(w.vertices[i].x - w.vertices[i - 1].x), 65535 << 5);
+        }
+        for (const map::MapPoint p : w.vertices) {
+            west = std::min<std::int64_t>(west, p.x);
+            east = std::max<std::int64_t>(east, p.x);
+        }
+    }
+    EXPECT_NEAR(east - west, OsmFixture::at(44000, 0).x - OsmFixture::at(0, 0).x, 64);
+    std::vector<map::MapPoint> route;
+    ASSERT_TRUE(c.map->find_route(OsmFixture::at(10, 0), OsmFixture::at(43990, 0), route));
+    EXPECT_NEAR(metres(route), 43980.0, 400.0);
+}
+
 TEST(NamedAreas, TheNameStandsOnce) {
     struct Case {
         Tags tags;

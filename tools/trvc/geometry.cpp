@@ -31,9 +31,15 @@ double distance_to_segment(MapPoint p, MapPoint a, MapPoint b) {
 }  // namespace
 
 void simplify_range(const std::vector<MapPoint>& points, std::size_t first, std::size_t last,
-                    double tolerance, std::vector<bool>& keep) {
+                    double tolerance, std::vector<bool>& keep, std::int64_t max_reach) {
     keep[first] = true;
     keep[last] = true;
+    if (last - first < 2) {
+        return;  // nothing between the ends (most ranges between road nodes)
+    }
+    const auto too_long = [&](std::size_t a, std::size_t b) {
+        return max_reach > 0 && steps_between(points[a], points[b], max_reach) > 1;
+    };
     std::vector<std::pair<std::size_t, std::size_t>> stack{{first, last}};
     while (!stack.empty()) {
         const auto [a, b] = stack.back();
@@ -47,11 +53,14 @@ void simplify_range(const std::vector<MapPoint>& points, std::size_t first, std:
                 at = i;
             }
         }
-        if (worst > tolerance) {
-            keep[at] = true;
-            stack.emplace_back(a, at);
-            stack.emplace_back(at, b);
+        if (worst <= tolerance && b - a > 1 && too_long(a, b)) {
+            at = a + (b - a) / 2;  // straight, but too long for one segment
+        } else if (worst <= tolerance) {
+            continue;
         }
+        keep[at] = true;
+        stack.emplace_back(a, at);
+        stack.emplace_back(at, b);
     }
 }
 

@@ -14,9 +14,12 @@ namespace tarvo::trvc {
 Extent extent_of(const std::vector<MapPoint>& points);
 
 // Douglas–Peucker over points[first … last]: marks in `keep` the points that
-// keep the line within `tolerance` map units of the original.
+// keep the line within `tolerance` map units of the original. With
+// `max_reach`, no kept segment reaches further than that in x or y while
+// points lie between its ends: a straight road drawn with many vertices keeps
+// enough of them to be cut into pieces a subdivision can hold.
 void simplify_range(const std::vector<MapPoint>& points, std::size_t first, std::size_t last,
-                    double tolerance, std::vector<bool>& keep);
+                    double tolerance, std::vector<bool>& keep, std::int64_t max_reach = 0);
 
 // The number of equal steps no longer than `longest` map units (along
 // either axis) that the segment from a to b needs; 1 for a short one.

@@ -188,7 +188,10 @@ class LevelBuilder {
         for (std::size_t i = 1; i < f.points.size(); ++i) {
             if (i + 1 == f.points.size() ||
                 (road && (nodes[i] != k_not_a_node || is_inserted_vertex(f.nodes[i])))) {
-                simplify_range(f.points, start, i, tolerance, keep);
+                // Roads are cut only at their vertices: none of their
+                // segments may outgrow a piece, with room for snapping.
+                simplify_range(f.points, start, i, tolerance, keep,
+                               road ? limit_ - (std::int64_t{2} << shift_) : 0);
                 start = i;
             }
         }
