@@ -9,8 +9,6 @@
 // trvtool route as a process per query, the network read each time.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +30,9 @@
 #include "map/trv_map.h"
 #include "map/writer/map_writer.h"
 #include "platform/text.h"
+#include "support/silent_child.h"
 #include "trvc/map_compiler.h"
 #include "trvc/osm_reader.h"
-
-extern char** environ;
 
 namespace {
 
@@ -70,20 +67,9 @@ std::filesystem::path scratch() {
 
 // Runs a program with its output dropped; its exit code, or -1.
 int run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& a : command) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = tarvo::bench::spawn_silently(command);
     int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         return -1;
     }
     return WEXITSTATUS(status);

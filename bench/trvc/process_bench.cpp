@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/silent_child.h"
 
 namespace {
 
@@ -52,28 +50,16 @@ struct Run {
 
 // Runs a program to its end; its own resource use only.
 Run run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& a : command) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
+    const pid_t pid = tarvo::bench::spawn_silently(command);
     Run r;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            r.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        }
+    int status = 0;
+    rusage usage{};
+    if (pid >= 0 && wait4(pid, &status, 0, &usage) == pid) {
+        r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        r.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
     return r;
 }
 

@@ -2,16 +2,14 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "gps/gps_fix.h"
-#include "gps/nmea_parser.h"
 #include "gps/nmea_target.h"
 #include "gps/track/gpx_track_file.h"
 #include "gps/track_sink.h"
+#include "log_player.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "receiver_log_file.h"
@@ -19,15 +17,6 @@
 namespace tarvo::nmea_tool {
 
 namespace {
-
-// The log is played against a clock at the pace of a 4800 bit/s line, so
-// the parser's time rules act as they would live (as `parse` does).
-constexpr std::uint64_t k_micros_per_byte = 10u * 1000000u / 4800u;
-std::uint64_t virtual_micros = 0;
-
-std::uint32_t virtual_ticks() {
-    return static_cast<std::uint32_t>(virtual_micros / 1000);
-}
 
 class TrackTarget final : public gps::NmeaTarget {
   public:
@@ -157,19 +146,10 @@ int run_gpx(const std::string& log, const std::string& track_path, const GpxOpti
                      std::strerror(track.error()));
         return 1;
     }
-    virtual_micros = 0;
     TrackTarget target(track);
-    const std::atomic<bool> talkers{options.all_talkers};
-    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-    parser->reset();
+    LogPlayer player(target, options.all_talkers);
     for (const std::string& block : receiver_blocks(content)) {
-        virtual_micros += block.size() * k_micros_per_byte;
-        const auto* data = reinterpret_cast<const std::uint8_t*>(block.data());
-        if (parser->feed(data, block.size()) == gps::FeedResult::failure) {
-            // As a reader does: start over with a new handler.
-            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-            parser->reset();
-        }
+        player.feed(block);
     }
     // The epoch still open when the log ends stays out, as in `parse`: the
     // program commits an epoch only when the next one begins.

@@ -16,6 +16,7 @@
 #include "gps/gps_state.h"
 #include "gps/nmea_parser.h"
 #include "gps/nmea_target.h"
+#include "log_player.h"
 #include "platform/clock.h"
 #include "platform/gpsd_stream.h"
 #include "platform/text.h"
@@ -24,20 +25,6 @@
 namespace tarvo::nmea_tool {
 
 namespace {
-
-// The log is played against a clock that runs at the pace of a 4800 bit/s
-// line (8N1: ten bits a byte), so the parser's time rules (the commit every
-// 6 s without time stamps, the 5 s of silence) act as they would live.
-constexpr std::uint32_t k_line_baud = 4800;
-std::uint64_t virtual_micros = 0;
-
-std::uint32_t virtual_ticks() {
-    return static_cast<std::uint32_t>(virtual_micros / 1000);
-}
-
-void advance_clock(std::size_t bytes) {
-    virtual_micros += static_cast<std::uint64_t>(bytes) * 10u * 1000000u / k_line_baud;
-}
 
 class JsonTarget final : public gps::NmeaTarget {
   public:
@@ -243,23 +230,16 @@ int run_parse_gpsd(const platform::GpsdAddress& address, const ParseOptions& opt
 // new handler.
 template <class NextLine>
 void parse_lines(NextLine&& next, const ParseOptions& options, std::FILE* out) {
-    virtual_micros = 0;
     JsonTarget target(out);
     target.limit = options.fixes;
-    const std::atomic<bool> talkers{options.all_talkers};
-    auto parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-    parser->reset();
+    LogPlayer player(target, options.all_talkers);
     long long failures = 0;
     std::size_t bytes = 0;
     std::string_view line;
     while (!target.done() && next(line)) {
-        advance_clock(line.size());
         bytes += line.size();
-        const auto* data = reinterpret_cast<const std::uint8_t*>(line.data());
-        if (parser->feed(data, line.size()) == gps::FeedResult::failure) {
+        if (!player.feed(line)) {
             ++failures;
-            parser = std::make_unique<gps::NmeaParser>(target, &virtual_ticks, &talkers);
-            parser->reset();
         }
     }
     print_summary(target, bytes, failures);

@@ -294,22 +294,22 @@ int with_map(const std::string& path, Inspect&& inspect) {
 // The commands, each given the arguments after its name.
 using Args = std::span<const std::string_view>;
 
-int info_command(Args args) {
+// A command whose only argument is the map: `inspect` runs on it.
+int map_only_command(Args args, int (*inspect)(map::TrvMap&)) {
     std::string path;
     const tools::Argument arguments[] = {{"MAP", path}};
     if (!tools::CommandLine{"trvtool", k_usage, {}, arguments}.read(args)) {
         return tools::k_bad_usage;
     }
-    return with_map(path, [](map::TrvMap& trv) { return info(trv); });
+    return with_map(path, inspect);
+}
+
+int info_command(Args args) {
+    return map_only_command(args, info);
 }
 
 int stats_command(Args args) {
-    std::string path;
-    const tools::Argument arguments[] = {{"MAP", path}};
-    if (!tools::CommandLine{"trvtool", k_usage, {}, arguments}.read(args)) {
-        return tools::k_bad_usage;
-    }
-    return with_map(path, [](map::TrvMap& trv) { return stats(trv); });
+    return map_only_command(args, stats);
 }
 
 int dump_command(Args args) {
