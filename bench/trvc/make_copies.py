@@ -7,7 +7,10 @@ its node, way and relation ids are moved past those of the copies before it,
 so the output stays sorted by type and id and no copy shares an object with
 another. Needs osmium-tool (scripts/setup-deps installs it).
 
-usage: make_copies.py INPUT.osm.pbf N OUTPUT.osm.pbf [--columns C]
+usage: make_copies.py INPUT.osm.pbf N OUTPUT.osm.pbf [--columns C] [--step-east DEG]
+
+With --step-east the copies are DEG degrees apart east to west instead of an
+extract width (the route benchmark's row of copies, bench/route).
 """
 
 import argparse
@@ -39,10 +42,13 @@ def main():
     parser.add_argument("copies", type=int)
     parser.add_argument("output")
     parser.add_argument("--columns", type=int, default=20)
+    parser.add_argument("--step-east", type=float)
     a = parser.parse_args()
     nodes, ways, relations = read_opl(a.input)
     west, south, east, north = extent(nodes)
     width, height = (east - west) * 1.02, (north - south) * 1.02
+    if a.step_east is not None:
+        width = a.step_east
     stride = {}
     for kind, objects in (("n", nodes), ("w", ways), ("r", relations)):
         stride[kind] = max(int(o[0][1:]) for o in objects) + 1
