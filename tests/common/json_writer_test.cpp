@@ -93,10 +93,12 @@ std::string printed(const char* format, int precision, double value) {
 }
 
 std::vector<double> sample_values() {
-    std::vector<double> values = {0.0,     -0.0,    0.5,     1.0,      2.5,      -2.5,
-                                  100.0,   1e-7,    1e-5,    123456.0, 1e15,     1e22,
-                                  55.7558, 37.6173, 45366.5, 0.05,     0.000125, 1.0 / 3.0,
-                                  -180.0,  90.0,    9.5,     0.125,    1e300,    5e-324};
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.0, 2.5, -2.5, 100.0, 1e-7, 1e-5, 123456.0, 1e15,
+                                  1e22, 55.7558, 37.6173, 45366.5, 0.05, 0.000125, 1.0 / 3.0,
+                                  -180.0, 90.0, 9.5, 0.125, 1e300, 5e-324,
+                                  // Roundings that carry into a new first digit.
+                                  9.9999999995, 0.99999999996, 999999999.5, 9.99999e-5,
+                                  99999.99999999999, 2.2250738585072014e-308};
     std::mt19937_64 random(15);
     std::uniform_real_distribution<double> degrees(-180.0, 180.0);
     std::uniform_int_distribution<int> exponent(-30, 30);
@@ -117,10 +119,10 @@ double as_float(double v) {
 
 TEST(JsonNumber, FixedAndSignificantMatchPrintf) {
     for (const double v : sample_values()) {
-        for (const int decimals : {0, 1, 3, 7, 10}) {
+        for (const int decimals : {0, 1, 2, 3, 7, 10, 14}) {
             EXPECT_EQ(written(Fixed{v, decimals}), printed("%.*f", decimals, v)) << v;
         }
-        for (const int digits : {1, 6, 9, 17}) {
+        for (const int digits : {1, 2, 6, 9, 10, 15, 16, 17}) {
             EXPECT_EQ(written(Significant{v, digits}), printed("%.*g", digits, v)) << v;
             const double single = as_float(v);
             EXPECT_EQ(written(Significant{single, digits}), printed("%.*g", digits, single)) << v;
@@ -183,8 +185,10 @@ TEST(JsonNumber, IntegersAndWhatIsNotFinite) {
 }
 
 TEST(JsonWriter, KeepsCommasAndNesting) {
+    // Keys checked when the program is built ("count"_key) keep their place
+    // among the others.
     JsonWriter json;
-    json.begin_object().field("type", "fix").field("count", 2).key("points").begin_array();
+    json.begin_object().field("type", "fix").field("count"_key, 2).key("points").begin_array();
     for (int i = 0; i < 2; ++i) {
         json.begin_array().value(Fixed{i * 0.5, 1}).value(Fixed{-i * 0.25, 2}).end_array();
     }
@@ -192,7 +196,7 @@ TEST(JsonWriter, KeepsCommasAndNesting) {
         .key("empty")
         .begin_object()
         .end_object()
-        .key("none")
+        .key("none"_key)
         .begin_array()
         .end_array()
         .null_field("missing")

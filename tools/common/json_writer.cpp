@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace tarvo::tools {
 
@@ -68,6 +69,157 @@ std::size_t plain_prefix(const unsigned char* const begin, const unsigned char* 
         ++at;
     }
     return static_cast<std::size_t>(at - begin);
+}
+
+// A number as printf rounds it, taken from the double scaled by a power of
+// ten to the integer of the digits kept: many times cheaper than the general
+// rounding. Where 10^n is exact in a double (n up to 22), the scaled value is
+// off by at most half a unit in its last place, so its rounding to the
+// nearest integer is the exact one unless the value lies that close to a
+// half; those, and scales beyond, go to the general rounding.
+struct Decimal {
+    bool negative = false;
+    char digits[24] = {};
+    int count = 0;     // no digits: zero
+    int exponent = 0;  // of the first digit
+
+    // The digit of 10^power, 0 beyond the digits.
+    char digit_of(int power) const {
+        const int i = exponent - power;
+        return i >= 0 && i < count ? digits[i] : '0';
+    }
+
+    // "%.*f" of the rounded value.
+    char* write_fixed(char* to, int decimals) const {
+        if (negative) {
+            *to++ = '-';
+        }
+        for (int power = std::max(exponent, 0); power >= 0; --power) {
+            *to++ = digit_of(power);
+        }
+        if (decimals > 0) {
+            *to++ = '.';
+            for (int power = -1; power >= -decimals; --power) {
+                *to++ = digit_of(power);
+            }
+        }
+        return to;
+    }
+
+    // "%.*g" of the value rounded to `precision` digits: printf's choice of
+    // the plain or the exponent form, trailing zeros dropped.
+    char* write_general(char* to, int precision) const {
+        if (negative) {
+            *to++ = '-';
+        }
+        if (exponent < -4 || exponent >= precision) {
+            *to++ = digits[0];
+            if (count > 1) {
+                *to++ = '.';
+                to = std::copy(digits + 1, digits + count, to);
+            }
+            *to++ = 'e';
+            *to++ = exponent < 0 ? '-' : '+';
+            const int magnitude = exponent < 0 ? -exponent : exponent;
+            if (magnitude < 10) {
+                *to++ = '0';
+            }
+            return std::to_chars(to, to + 4, magnitude).ptr;
+        }
+        for (int power = std::max(exponent, 0); power >= 0; --power) {
+            *to++ = digit_of(power);
+        }
+        const int last = exponent - count + 1;  // the power of the last digit
+        if (last < 0) {
+            *to++ = '.';
+            for (int power = -1; power >= last; --power) {
+                *to++ = digit_of(power);
+            }
+        }
+        return to;
+    }
+};
+
+constexpr double k_exact_tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int k_largest_exact_ten = 22;
+
+// `magnitude` × 10^power, correctly rounded, where 10^|power| is exact.
+std::optional<double> times_ten_to(double magnitude, int power) {
+    if (power > k_largest_exact_ten || power < -k_largest_exact_ten) {
+        return std::nullopt;
+    }
+    return power >= 0 ? magnitude * k_exact_tens[power] : magnitude / k_exact_tens[-power];
+}
+
+// A scaled value rounded to the nearest integer, where that is certain: below
+// 10^15, and not within the scaling's error (2^-52 of it, to spare) of a half.
+std::optional<std::uint64_t> certain_round(double scaled) {
+    if (!(scaled < 1e15)) {
+        return std::nullopt;
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact below 2^53
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-52) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+}
+
+// The digits of `n` into `d`, the last standing for 10^last_power.
+void set_digits(Decimal& d, std::uint64_t n, int last_power) {
+    d.count =
+        n == 0 ? 0 : static_cast<int>(std::to_chars(d.digits, d.digits + 20, n).ptr - d.digits);
+    d.exponent = d.count - 1 + last_power;
+}
+
+// `v` rounded to `decimals` places, where the quick way is certain.
+std::optional<Decimal> fixed_decimal(double v, int decimals) {
+    const std::optional<double> scaled = times_ten_to(std::fabs(v), decimals);
+    const std::optional<std::uint64_t> n = scaled ? certain_round(*scaled) : std::nullopt;
+    if (!n) {
+        return std::nullopt;
+    }
+    Decimal d;
+    d.negative = std::signbit(v);
+    set_digits(d, *n, -decimals);
+    return d;
+}
+
+// `v` rounded to `precision` significant digits, where the quick way is
+// certain; trailing zeros dropped.
+std::optional<Decimal> general_decimal(double v, int precision) {
+    if (precision > 15 || std::fpclassify(v) != FP_NORMAL) {
+        return std::nullopt;
+    }
+    const double magnitude = std::fabs(v);
+    const double limit = k_exact_tens[precision];
+    // The power of the first digit, from the binary one: this or one more.
+    int first = static_cast<int>(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+    std::optional<double> scaled = times_ten_to(magnitude, precision - 1 - first);
+    if (scaled && *scaled >= limit) {
+        ++first;
+        scaled = times_ten_to(magnitude, precision - 1 - first);
+    }
+    if (!scaled || *scaled < k_exact_tens[precision - 1]) {
+        return std::nullopt;  // the first digit was not where it was sought
+    }
+    std::optional<std::uint64_t> n = certain_round(*scaled);
+    if (!n) {
+        return std::nullopt;
+    }
+    if (static_cast<double>(*n) >= limit) {  // 9.99... rounded up to 10.0...
+        *n /= 10;
+        ++first;
+    }
+    Decimal d;
+    d.negative = std::signbit(v);
+    set_digits(d, *n, first - precision + 1);
+    while (d.count > 1 && d.digits[d.count - 1] == '0') {
+        --d.count;
+    }
+    return d;
 }
 
 }  // namespace
@@ -134,6 +286,10 @@ void JsonWriter::append_quoted(std::string_view text, char after) {
     }
 }
 
+void JsonWriter::grow(std::size_t size) {
+    buffer_.resize(2 * buffer_.size() + size);
+}
+
 JsonWriter& JsonWriter::key(std::string_view name) {
     separate();
     append_quoted(name, ':');
@@ -166,12 +322,17 @@ JsonWriter& JsonWriter::value(Fixed number) {
         return null();
     }
     separate();
+    const int decimals = std::clamp(number.decimals, 0, 60);
     char* const at = room(k_number_room);
-    used_ += static_cast<std::size_t>(std::to_chars(at, at + k_number_room, number.value,
-                                                    std::chars_format::fixed,
-                                                    std::clamp(number.decimals, 0, 60))
-                                          .ptr -
-                                      at);
+    char* end = at;
+    if (const std::optional<Decimal> d = fixed_decimal(number.value, decimals)) {
+        end = d->write_fixed(at, decimals);
+    } else {
+        end =
+            std::to_chars(at, at + k_number_room, number.value, std::chars_format::fixed, decimals)
+                .ptr;
+    }
+    used_ += static_cast<std::size_t>(end - at);
     return *this;
 }
 
@@ -180,12 +341,17 @@ JsonWriter& JsonWriter::value(Significant number) {
         return null();
     }
     separate();
+    const int digits = std::clamp(number.digits, 1, 17);
     char* const at = room(k_number_room);
-    used_ += static_cast<std::size_t>(std::to_chars(at, at + k_number_room, number.value,
-                                                    std::chars_format::general,
-                                                    std::clamp(number.digits, 1, 17))
-                                          .ptr -
-                                      at);
+    char* end = at;
+    if (const std::optional<Decimal> d = general_decimal(number.value, digits)) {
+        end = d->write_general(at, digits);
+    } else {
+        end =
+            std::to_chars(at, at + k_number_room, number.value, std::chars_format::general, digits)
+                .ptr;
+    }
+    used_ += static_cast<std::size_t>(end - at);
     return *this;
 }
 

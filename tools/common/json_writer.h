@@ -38,6 +38,33 @@ struct Shortest {
     bool single_precision;
 };
 
+// A key known when the program is built, written as it stands: checked
+// then, so that a line written many times copies it in one piece
+// ("name"_key). A key that would need an escape does not compile.
+class Key {
+  public:
+    consteval Key(const char* name, std::size_t size) : name_(name), size_(size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+                throw "a key written as it stands needs no escape";
+            }
+        }
+    }
+    const char* data() const { return name_; }
+    std::size_t size() const { return size_; }
+
+  private:
+    const char* name_;
+    std::size_t size_;
+};
+
+inline namespace literals {
+consteval Key operator""_key(const char* name, std::size_t size) {
+    return Key(name, size);
+}
+}  // namespace literals
+
 class JsonWriter {
   public:
     // What has been written since the last clear().
@@ -51,6 +78,17 @@ class JsonWriter {
     JsonWriter& end_array() { return close(']'); }
     // The key of the next value inside an object.
     JsonWriter& key(std::string_view name);
+    JsonWriter& key(Key name) {
+        separate();
+        char* to = room(name.size() + 3);
+        *to++ = '"';
+        std::memcpy(to, name.data(), name.size());
+        to[name.size()] = '"';
+        to[name.size() + 1] = ':';
+        used_ += name.size() + 3;
+        after_key_ = true;
+        return *this;
+    }
 
     JsonWriter& value(std::string_view text);
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
@@ -76,6 +114,11 @@ class JsonWriter {
 
     template <class T>
     JsonWriter& field(std::string_view name, const T& v) {
+        key(name);
+        return value(v);
+    }
+    template <class T>
+    JsonWriter& field(Key name, const T& v) {
         key(name);
         return value(v);
     }
@@ -131,11 +174,14 @@ class JsonWriter {
 
     // The buffer grows ahead of the text, so that most writes are a copy.
     char* room(std::size_t size) {
-        if (buffer_.size() - used_ < size) {
-            buffer_.resize(2 * buffer_.size() + size);
+        if (buffer_.size() - used_ < size) [[unlikely]] {
+            grow(size);
         }
         return buffer_.data() + used_;
     }
+    // Kept out of line, so that the writes around it stay small enough to
+    // be inlined.
+    void grow(std::size_t size);
     void put(char c) {
         *room(1) = c;
         ++used_;

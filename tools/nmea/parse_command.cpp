@@ -26,6 +26,8 @@ namespace tarvo::nmea_tool {
 
 namespace {
 
+using namespace tools::literals;
+
 class JsonTarget final : public gps::NmeaTarget {
   public:
     explicit JsonTarget(std::FILE* out) : out_(out) {}
@@ -37,33 +39,33 @@ class JsonTarget final : public gps::NmeaTarget {
         }
         ++fixes;
         tools::JsonWriter& line = begin_line("fix");
-        line.field("startTick", fix.startTick).field("flags", fix.flags);
+        line.field("startTick"_key, fix.startTick).field("flags"_key, fix.flags);
         if (fix.has(Time)) {
             tools::iso_utc(fix.time, time_);
-            line.field("time", time_).field("oleTime", tools::Fixed{fix.time, 10});
+            line.field("time"_key, time_).field("oleTime"_key, tools::Fixed{fix.time, 10});
         }
         if (fix.has(Position)) {
-            line.field("latitude", tools::Significant{fix.latitude, 9})
-                .field("longitude", tools::Significant{fix.longitude, 9});
+            line.field("latitude"_key, tools::Significant{fix.latitude, 9})
+                .field("longitude"_key, tools::Significant{fix.longitude, 9});
         }
         const struct {
             std::uint32_t flag;
-            const char* key;
+            tools::Key key;
             float value;
         } floats[] = {
-            {HorizontalError, "horizontalError", fix.horizontalError},
-            {Altitude, "altitude", fix.altitude},
-            {VerticalError, "verticalError", fix.verticalError},
-            {GeoidHeight, "geoidHeight", fix.geoidHeight},
-            {Hdop, "hdop", fix.hdop},
-            {Vdop, "vdop", fix.vdop},
-            {Course, "course", fix.course},
-            {MagneticVariation, "magneticVariation", fix.magneticVariation},
-            {Speed, "speed", fix.speed},
-            {VerticalSpeed, "verticalSpeed", fix.verticalSpeed},
-            {DgpsAge, "dgpsAge", fix.dgpsAge},
-            {Depth, "depth", fix.depth},
-            {WaterTemperature, "waterTemperature", fix.waterTemperature},
+            {HorizontalError, "horizontalError"_key, fix.horizontalError},
+            {Altitude, "altitude"_key, fix.altitude},
+            {VerticalError, "verticalError"_key, fix.verticalError},
+            {GeoidHeight, "geoidHeight"_key, fix.geoidHeight},
+            {Hdop, "hdop"_key, fix.hdop},
+            {Vdop, "vdop"_key, fix.vdop},
+            {Course, "course"_key, fix.course},
+            {MagneticVariation, "magneticVariation"_key, fix.magneticVariation},
+            {Speed, "speed"_key, fix.speed},
+            {VerticalSpeed, "verticalSpeed"_key, fix.verticalSpeed},
+            {DgpsAge, "dgpsAge"_key, fix.dgpsAge},
+            {Depth, "depth"_key, fix.depth},
+            {WaterTemperature, "waterTemperature"_key, fix.waterTemperature},
         };
         for (const auto& f : floats) {
             if (fix.has(f.flag)) {
@@ -71,13 +73,14 @@ class JsonTarget final : public gps::NmeaTarget {
             }
         }
         if (fix.has(SatellitesUsed)) {
-            line.field("satellitesUsed", fix.satellitesUsed);
+            line.field("satellitesUsed"_key, fix.satellitesUsed);
         }
         if (fix.has(FixType)) {
-            line.field("fixType", fix.fixType).field("fixTypeName", fix_type_name(fix.fixType));
+            line.field("fixType"_key, fix.fixType)
+                .field("fixTypeName"_key, fix_type_name(fix.fixType));
         }
         if (fix.has(DgpsStation)) {
-            line.field("dgpsStation", fix.dgpsStation);
+            line.field("dgpsStation"_key, fix.dgpsStation);
         }
         end_line();
     }
@@ -111,13 +114,13 @@ class JsonTarget final : public gps::NmeaTarget {
         }
         ++satellite_sets;
         tools::JsonWriter& line = begin_line("satellites");
-        line.field("count", satellites_.size()).key("satellites").begin_array();
+        line.field("count"_key, satellites_.size()).key("satellites"_key).begin_array();
         for (const gps::SatelliteInfo& s : satellites_) {
             line.begin_object()
-                .field("number", s.number)
-                .field("elevation", s.elevation)
-                .field("azimuth", s.azimuth)
-                .field("snr", s.snr)
+                .field("number"_key, s.number)
+                .field("elevation"_key, s.elevation)
+                .field("azimuth"_key, s.azimuth)
+                .field("snr"_key, s.snr)
                 .end_object();
         }
         line.end_array();
@@ -126,7 +129,7 @@ class JsonTarget final : public gps::NmeaTarget {
 
     // An object of the given type, ended by end_line().
     tools::JsonWriter& begin_line(const char* type) {
-        return json_.begin_object().field("type", type);
+        return json_.begin_object().field("type"_key, type);
     }
     // Lines gather until a block of them is written at once: a write per
     // line would cost as much as formatting it.
@@ -175,11 +178,11 @@ class JsonTarget final : public gps::NmeaTarget {
 
 void print_summary(JsonTarget& target, std::size_t bytes, long long failures) {
     target.begin_line("summary")
-        .field("bytes", bytes)
-        .field("fixes", target.fixes)
-        .field("satelliteSets", target.satellite_sets)
-        .field("checksumErrors", target.checksum_errors)
-        .field("failures", failures);
+        .field("bytes"_key, bytes)
+        .field("fixes"_key, target.fixes)
+        .field("satelliteSets"_key, target.satellite_sets)
+        .field("checksumErrors"_key, target.checksum_errors)
+        .field("failures"_key, failures);
     target.end_line();
     target.flush();
 }
