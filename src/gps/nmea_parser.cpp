@@ -1,6 +1,7 @@
 #include "gps/nmea_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -39,7 +40,7 @@ std::int32_t int_of(const Field& f) {
 }
 
 void set_float(const Field& f, float& target, std::uint32_t flag, GpsFix& fix) {
-    if (f.present) {
+    if (f.present()) {
         target = float_of(f);
         fix.flags |= flag;
     }
@@ -51,34 +52,64 @@ const std::uint8_t* find_byte(const std::uint8_t* p, const std::uint8_t* end, st
     if (p >= end) {
         return end;
     }
+    if (*p == c) {
+        return p;  // the '$' that begins most blocks
+    }
     const void* at = std::memchr(p, c, static_cast<std::size_t>(end - p));
     return at != nullptr ? static_cast<const std::uint8_t*>(at) : end;
+}
+
+// The commas among the eight bytes at p, each marked by the top bit of its
+// byte, the first byte's in the lowest place.
+std::uint64_t comma_marks(const std::uint8_t* p) {
+    constexpr std::uint64_t commas = 0x2C2C2C2C2C2C2C2Cull;
+    constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Full;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    const std::uint64_t x = word ^ commas;  // a comma's byte becomes 0
+    return ~(((x & low_bits) + low_bits) | x | low_bits);
 }
 
 // Fields follow the sentence tag, each ending at the next comma of the chunk.
 // A field without a comma after it is the last of its line and ends where the
 // checksum or the line ending begins, so that an empty last field stays empty.
+// Fields are a few bytes long, too short for a search per field to pay: the
+// commas are found eight bytes at a time in one pass.
 void split_fields(const std::uint8_t* p, const std::uint8_t* chunk_end, Sentence& s) {
     s.chunk_end = chunk_end;
-    s.count = NmeaParser::k_max_fields - 1;
-    for (int i = 1; i < NmeaParser::k_max_fields; ++i) {
-        Field& f = s.fields[i];
-        const std::uint8_t* comma = find_byte(p, chunk_end, ',');
-        if (comma != chunk_end) {
-            f = {p, comma, comma > p};
-            p = comma + 1;
-            continue;
+    int next = 1;
+    const std::uint8_t* start = p;  // of the field being read
+    // Ends the field at `comma`; true when every field is read.
+    const auto cut = [&](const std::uint8_t* comma) {
+        s.fields[next++] = {start, comma};
+        start = comma + 1;
+        return next == NmeaParser::k_max_fields;
+    };
+    for (; chunk_end - p >= 8; p += 8) {
+        for (std::uint64_t marks = comma_marks(p); marks != 0; marks &= marks - 1) {
+            if (cut(p + std::countr_zero(marks) / 8)) {
+                s.count = NmeaParser::k_max_fields - 1;
+                return;
+            }
         }
-        const std::uint8_t* end = p;
-        while (end < chunk_end && *end != '*' && *end != '\r' && *end != '\n') {
-            ++end;
+    }
+    for (; p < chunk_end; ++p) {
+        if (*p == ',' && cut(p)) {
+            s.count = NmeaParser::k_max_fields - 1;
+            return;
         }
-        f = {p, end, end > p};
-        s.count = i;
-        for (int j = i + 1; j < NmeaParser::k_max_fields; ++j) {
-            s.fields[j] = {chunk_end, chunk_end, false};
-        }
-        return;
+    }
+    const std::uint8_t* end = start;
+    while (end < chunk_end && *end != '*' && *end != '\r' && *end != '\n') {
+        ++end;
+    }
+    s.fields[next] = {start, end};
+    s.count = next;
+    for (int j = next + 1; j < NmeaParser::k_max_fields; ++j) {
+        s.fields[j] = {chunk_end, chunk_end};
     }
 }
 
@@ -111,7 +142,7 @@ float read_coordinate(const Field& f, std::size_t degree_digits) {
 
 bool read_position(const Field& lat, const Field& ns, const Field& lon, const Field& ew,
                    GpsFix& fix) {
-    if (!lat.present || !lon.present) {
+    if (!lat.present() || !lon.present()) {
         return false;
     }
     fix.latitude = read_coordinate(lat, 2) * (first_byte(ns) == 'S' ? -1.0f : 1.0f);
@@ -183,14 +214,43 @@ std::optional<double> rmc_time(const Field& time, const Field& date) {
 
 }  // namespace
 
+namespace {
+
+// A sentence tag with its comma ("GPRMC,") as one number, so that finding a
+// sentence's type takes a compare per known type.
+constexpr std::uint64_t tag_of(const char* tag) {
+    std::uint64_t number = 0;
+    for (int i = 0; i < 6; ++i) {
+        number |= std::uint64_t{static_cast<std::uint8_t>(tag[i])} << (8 * i);
+    }
+    return number;
+}
+
+std::uint64_t tag_at(const std::uint8_t* bytes) {
+    std::uint64_t number = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&number, bytes, 6);
+        return number;
+    }
+    for (int i = 0; i < 6; ++i) {
+        number |= std::uint64_t{bytes[i]} << (8 * i);
+    }
+    return number;
+}
+
+constexpr std::uint64_t k_talker_mask = 0xFFFF;  // the tag's first two bytes
+constexpr std::uint64_t k_gp_talker = tag_of("GP,,,,") & k_talker_mask;
+
+}  // namespace
+
 const NmeaParser::SentenceType NmeaParser::k_sentences[] = {
-    {"GPRMC,", &NmeaParser::on_rmc},   {"GPGGA,", &NmeaParser::on_gga},
-    {"GPGLL,", &NmeaParser::on_gll},   {"GPVTG,", &NmeaParser::on_ignored},
-    {"PGRMZ,", &NmeaParser::on_pgrmz}, {"PGRMM,", &NmeaParser::on_ignored},
-    {"PGRME,", &NmeaParser::on_pgrme}, {"GPGSA,", &NmeaParser::on_gsa},
-    {"GPGSV,", &NmeaParser::on_gsv},   {"HCHDG,", &NmeaParser::on_hdg},
-    {"SDDPT,", &NmeaParser::on_dpt},   {"SDDBT,", &NmeaParser::on_dbt},
-    {"SDMTW,", &NmeaParser::on_mtw},
+    {tag_of("GPRMC,"), &NmeaParser::on_rmc},   {tag_of("GPGGA,"), &NmeaParser::on_gga},
+    {tag_of("GPGLL,"), &NmeaParser::on_gll},   {tag_of("GPVTG,"), &NmeaParser::on_ignored},
+    {tag_of("PGRMZ,"), &NmeaParser::on_pgrmz}, {tag_of("PGRMM,"), &NmeaParser::on_ignored},
+    {tag_of("PGRME,"), &NmeaParser::on_pgrme}, {tag_of("GPGSA,"), &NmeaParser::on_gsa},
+    {tag_of("GPGSV,"), &NmeaParser::on_gsv},   {tag_of("HCHDG,"), &NmeaParser::on_hdg},
+    {tag_of("SDDPT,"), &NmeaParser::on_dpt},   {tag_of("SDDBT,"), &NmeaParser::on_dbt},
+    {tag_of("SDMTW,"), &NmeaParser::on_mtw},
 };
 
 NmeaParser::NmeaParser(NmeaTarget& target, TickSource ticks, const std::atomic<bool>* allTalkers)
@@ -316,9 +376,10 @@ void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_e
     }
 }
 
-const NmeaParser::SentenceType* NmeaParser::find_type(const std::uint8_t* tag) const {
+const NmeaParser::SentenceType* NmeaParser::find_type(const std::uint8_t* bytes) const {
+    const std::uint64_t tag = tag_at(bytes);
     for (const SentenceType& t : k_sentences) {
-        if (std::memcmp(tag, t.tag, 6) == 0) {
+        if (t.tag == tag) {
             return &t;
         }
     }
@@ -327,7 +388,8 @@ const NmeaParser::SentenceType* NmeaParser::find_type(const std::uint8_t* tag) c
     }
     // Every satellite system's talker shares the GP sentences.
     for (const SentenceType& t : k_sentences) {
-        if (t.tag[0] == 'G' && t.tag[1] == 'P' && std::memcmp(tag + 2, t.tag + 2, 4) == 0) {
+        if ((t.tag & k_talker_mask) == k_gp_talker &&
+            (t.tag & ~k_talker_mask) == (tag & ~k_talker_mask)) {
             return &t;
         }
     }
@@ -350,8 +412,8 @@ void NmeaParser::note_other_talker(const std::uint8_t* line, const std::uint8_t*
     Sentence s;
     split_fields(line + 7, chunk_end, s);
     const bool valid =
-        rmc ? first_byte(s[2]) == 'A' && s[3].present && s[5].present
-            : s[6].present && first_byte(s[6]) != '0' && s[2].present && s[4].present;
+        rmc ? first_byte(s[2]) == 'A' && s[3].present() && s[5].present()
+            : s[6].present() && first_byte(s[6]) != '0' && s[2].present() && s[4].present();
     if (!valid) {
         return;
     }
@@ -402,7 +464,7 @@ void NmeaParser::commitPendingFix() {
 }
 
 void NmeaParser::epoch_time(const Sentence& s, int field) {
-    if (allNow_ && !s[field].present) {
+    if (allNow_ && !s[field].present()) {
         return;
     }
     checkEpoch(s[field].begin, s.chunk_end);
@@ -414,15 +476,15 @@ void NmeaParser::on_rmc(const Sentence& s, GpsFix& fix) {
         return;
     }
     const bool position = read_position(s[3], s[4], s[5], s[6], fix);
-    if (s[7].present) {
+    if (s[7].present()) {
         fix.speed = float_of(s[7]) * k_knots_to_kmh;
         fix.flags |= Speed;
     }
     set_float(s[8], fix.course, Course, fix);
     if (position) {
-        target_.setLivePosition(fix.longitude, fix.latitude, s[8].present ? fix.course : 0.0f);
+        target_.setLivePosition(fix.longitude, fix.latitude, s[8].present() ? fix.course : 0.0f);
     }
-    if (s[10].present) {
+    if (s[10].present()) {
         fix.magneticVariation = float_of(s[10]) * (first_byte(s[11]) == 'E' ? 1.0f : -1.0f);
         fix.flags |= MagneticVariation;
     }
@@ -435,26 +497,26 @@ void NmeaParser::on_rmc(const Sentence& s, GpsFix& fix) {
 void NmeaParser::on_gga(const Sentence& s, GpsFix& fix) {
     epoch_time(s, 1);
     read_position(s[2], s[3], s[4], s[5], fix);
-    if (s[7].present) {
+    if (s[7].present()) {
         // Some receivers count at most 12 here; the GSA lists of every
         // system then tell more.
         fix.satellitesUsed = std::max(int_of(s[7]), allNow_ ? usedCount_ : 0);
         fix.flags |= SatellitesUsed;
     }
     set_float(s[8], fix.hdop, Hdop, fix);
-    if (s[6].present) {
+    if (s[6].present()) {
         set_fix_type(fix_type_of_quality(first_byte(s[6])), fix);
     }
-    if (s[9].present) {
+    if (s[9].present()) {
         fix.altitude = metres_from(s[9], s[10]);
         fix.flags |= Altitude;
     }
-    if (s[11].present) {
+    if (s[11].present()) {
         fix.geoidHeight = metres_from(s[11], s[12]);
         fix.flags |= GeoidHeight;
     }
     set_float(s[13], fix.dgpsAge, DgpsAge, fix);
-    if (s[14].present) {
+    if (s[14].present()) {
         fix.dgpsStation = static_cast<std::uint16_t>(int_of(s[14]));
         fix.flags |= DgpsStation;
     }
@@ -470,7 +532,7 @@ void NmeaParser::on_gll(const Sentence& s, GpsFix& fix) {
 void NmeaParser::on_ignored(const Sentence&, GpsFix&) {}
 
 void NmeaParser::on_pgrmz(const Sentence& s, GpsFix& fix) {
-    if (s[1].present) {
+    if (s[1].present()) {
         fix.altitude = float_of(s[1]) * (first_byte(s[2]) == 'f' ? k_feet_to_metres_single : 1.0f);
         fix.flags |= Altitude;
     }
@@ -480,11 +542,11 @@ void NmeaParser::on_pgrme(const Sentence& s, GpsFix& fix) {
     const auto error = [](const Field& value, const Field& unit) {
         return float_of(value) * (first_byte(unit) == 'M' ? 1.0f : k_feet_to_metres_single);
     };
-    if (s[1].present) {
+    if (s[1].present()) {
         fix.horizontalError = error(s[1], s[2]);
         fix.flags |= HorizontalError;
     }
-    if (s[3].present) {
+    if (s[3].present()) {
         fix.verticalError = error(s[3], s[4]);
         fix.flags |= VerticalError;
     }
@@ -495,10 +557,10 @@ void NmeaParser::on_pgrme(const Sentence& s, GpsFix& fix) {
 // union of their lists.
 std::int32_t NmeaParser::note_used_satellites(const Sentence& s) {
     const SatelliteSystem named =
-        s[18].present ? system_of_id(int_of(s[18])) : SatelliteSystem::none;
+        s[18].present() ? system_of_id(int_of(s[18])) : SatelliteSystem::none;
     const SatelliteSystem system = named != SatelliteSystem::none ? named : lineSystem_;
     for (int i = 3; i <= 14; ++i) {
-        if (!s[i].present) {
+        if (!s[i].present()) {
             continue;
         }
         const std::int32_t number = unique_satellite_number(system, int_of(s[i]));
@@ -521,7 +583,7 @@ void NmeaParser::on_gsa(const Sentence& s, GpsFix& fix) {
     }
     set_float(s[16], fix.hdop, Hdop, fix);
     set_float(s[17], fix.vdop, Vdop, fix);
-    if (s[2].present) {
+    if (s[2].present()) {
         switch (first_byte(s[2])) {
             case '1':
                 set_fix_type(fix_invalid, fix);
@@ -553,7 +615,7 @@ void NmeaParser::on_gsv_of_all(const Sentence& s) {
         if (signal_named && base >= s.count) {
             break;  // the signal id, not a satellite
         }
-        if (s[base].present) {
+        if (s[base].present()) {
             sky_.add(group,
                      {unique_satellite_number(lineSystem_, int_of(s[base])), int_of(s[base + 1]),
                       int_of(s[base + 2]), int_of(s[base + 3])},
@@ -574,7 +636,7 @@ void NmeaParser::on_gsv(const Sentence& s, GpsFix&) {
     }
     for (int group = 0; group < 4; ++group) {
         const int base = 4 + 4 * group;
-        if (s[base].present) {
+        if (s[base].present()) {
             target_.addSatellite(
                 {int_of(s[base]), int_of(s[base + 1]), int_of(s[base + 2]), int_of(s[base + 3])});
         }

@@ -67,22 +67,26 @@ class NmeaParser {
     bool sentenceSeen() const { return sentenceSeen_; }
 
     struct Field {
-        const std::uint8_t* begin = nullptr;
-        const std::uint8_t* end = nullptr;
-        bool present = false;
+        const std::uint8_t* begin;
+        const std::uint8_t* end;
+        // An empty field counts as absent.
+        bool present() const { return begin < end; }
     };
     static constexpr int k_max_fields = 21;  // field 0 unused; GSV goes to 20
+    // Filled whole by the splitter (fields 1 to 20, those after the line's
+    // last empty), so it is left uninitialised until then: a sentence is
+    // made for every line read.
     struct Sentence {
         Field fields[k_max_fields];
-        int count = 0;  // fields in the line, empty ones included
-        const std::uint8_t* chunk_end = nullptr;
+        int count;  // fields in the line, empty ones included
+        const std::uint8_t* chunk_end;
         const Field& operator[](int i) const { return fields[i]; }
     };
 
   private:
     using Handler = void (NmeaParser::*)(const Sentence&, GpsFix&);
     struct SentenceType {
-        char tag[7];
+        std::uint64_t tag;  // "GPRMC," as one number: its bytes from the lowest up
         Handler handler;
     };
     static const SentenceType k_sentences[];
