@@ -79,29 +79,29 @@ std::size_t plain_prefix(const unsigned char* const begin, const unsigned char* 
 // half; those, and scales beyond, go to the general rounding.
 struct Decimal {
     bool negative = false;
-    char digits[24] = {};
-    int count = 0;     // no digits: zero
+    char buffer[24] = {};
+    const char* digits = buffer + sizeof buffer;  // none: zero
+    int count = 0;
     int exponent = 0;  // of the first digit
 
-    // The digit of 10^power, 0 beyond the digits.
-    char digit_of(int power) const {
-        const int i = exponent - power;
-        return i >= 0 && i < count ? digits[i] : '0';
-    }
-
-    // "%.*f" of the rounded value.
+    // "%.*f" of the rounded value, its last digit that of 10^-decimals.
     char* write_fixed(char* to, int decimals) const {
         if (negative) {
             *to++ = '-';
         }
-        for (int power = std::max(exponent, 0); power >= 0; --power) {
-            *to++ = digit_of(power);
+        const int whole = count - decimals;  // digits before the point
+        if (whole > 0) {
+            to = std::copy(digits, digits + whole, to);
+        } else {
+            *to++ = '0';
         }
         if (decimals > 0) {
             *to++ = '.';
-            for (int power = -1; power >= -decimals; --power) {
-                *to++ = digit_of(power);
+            if (whole < 0) {
+                to = std::fill_n(to, -whole, '0');
             }
+            const int skipped = std::max(whole, 0);
+            to = std::copy(digits + skipped, digits + count, to);
         }
         return to;
     }
@@ -126,17 +126,20 @@ struct Decimal {
             }
             return std::to_chars(to, to + 4, magnitude).ptr;
         }
-        for (int power = std::max(exponent, 0); power >= 0; --power) {
-            *to++ = digit_of(power);
-        }
-        const int last = exponent - count + 1;  // the power of the last digit
-        if (last < 0) {
+        if (exponent < 0) {
+            *to++ = '0';
             *to++ = '.';
-            for (int power = -1; power >= last; --power) {
-                *to++ = digit_of(power);
-            }
+            to = std::fill_n(to, -exponent - 1, '0');
+            return std::copy(digits, digits + count, to);
         }
-        return to;
+        const int whole = exponent + 1;
+        if (count <= whole) {
+            to = std::copy(digits, digits + count, to);
+            return std::fill_n(to, whole - count, '0');
+        }
+        to = std::copy(digits, digits + whole, to);
+        *to++ = '.';
+        return std::copy(digits + whole, digits + count, to);
     }
 };
 
@@ -169,8 +172,12 @@ std::optional<std::uint64_t> certain_round(double scaled) {
 
 // The digits of `n` into `d`, the last standing for 10^last_power.
 void set_digits(Decimal& d, std::uint64_t n, int last_power) {
-    d.count =
-        n == 0 ? 0 : static_cast<int>(std::to_chars(d.digits, d.digits + 20, n).ptr - d.digits);
+    char* first = d.buffer + sizeof d.buffer;
+    for (; n != 0; n /= 10) {
+        *--first = static_cast<char>('0' + n % 10);
+    }
+    d.digits = first;
+    d.count = static_cast<int>(d.buffer + sizeof d.buffer - first);
     d.exponent = d.count - 1 + last_power;
 }
 
