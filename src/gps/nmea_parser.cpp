@@ -1,6 +1,7 @@
 #include "gps/nmea_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -243,7 +244,7 @@ constexpr std::uint64_t k_gp_talker = tag_of("GP,,,,") & k_talker_mask;
 
 }  // namespace
 
-const NmeaParser::SentenceType NmeaParser::k_sentences[] = {
+constexpr NmeaParser::SentenceType NmeaParser::k_sentences[] = {
     {tag_of("GPRMC,"), &NmeaParser::on_rmc},   {tag_of("GPGGA,"), &NmeaParser::on_gga},
     {tag_of("GPGLL,"), &NmeaParser::on_gll},   {tag_of("GPVTG,"), &NmeaParser::on_ignored},
     {tag_of("PGRMZ,"), &NmeaParser::on_pgrmz}, {tag_of("PGRMM,"), &NmeaParser::on_ignored},
@@ -252,6 +253,36 @@ const NmeaParser::SentenceType NmeaParser::k_sentences[] = {
     {tag_of("SDDPT,"), &NmeaParser::on_dpt},   {tag_of("SDDBT,"), &NmeaParser::on_dbt},
     {tag_of("SDMTW,"), &NmeaParser::on_mtw},
 };
+
+namespace {
+
+// Each known tag has a slot of its own among 32 (the factor was searched
+// for that; the table below fails to compile if a tag is added that shares
+// one): finding a sentence's type is one multiply and one compare.
+constexpr std::uint64_t k_tag_factor = 0x1a2b8f1ff1fd42a3;
+constexpr int k_tag_slot_bits = 5;
+
+constexpr std::size_t tag_slot(std::uint64_t tag) {
+    return static_cast<std::size_t>((tag * k_tag_factor) >> (64 - k_tag_slot_bits));
+}
+
+// The index into the sentence table per slot, -1 where no tag falls.
+template <class SentenceType, std::size_t N>
+constexpr std::array<std::int8_t, std::size_t{1} << k_tag_slot_bits> tag_slots(
+    const SentenceType (&types)[N]) {
+    std::array<std::int8_t, std::size_t{1} << k_tag_slot_bits> slots{};
+    slots.fill(-1);
+    for (std::size_t i = 0; i < N; ++i) {
+        std::int8_t& slot = slots[tag_slot(types[i].tag)];
+        if (slot >= 0) {
+            throw "two sentence tags share a slot: search another factor";
+        }
+        slot = static_cast<std::int8_t>(i);
+    }
+    return slots;
+}
+
+}  // namespace
 
 NmeaParser::NmeaParser(NmeaTarget& target, TickSource ticks, const std::atomic<bool>* allTalkers)
     : target_(target), ticks_(ticks ? ticks : &platform::tick_count), allTalkers_(allTalkers) {
@@ -377,23 +408,20 @@ void NmeaParser::parse_line(const std::uint8_t* line, const std::uint8_t* line_e
 }
 
 const NmeaParser::SentenceType* NmeaParser::find_type(const std::uint8_t* bytes) const {
+    static constexpr auto slots = tag_slots(k_sentences);
+    const auto known = [](std::uint64_t tag) -> const SentenceType* {
+        const std::int8_t index = slots[tag_slot(tag)];
+        return index >= 0 && k_sentences[index].tag == tag ? &k_sentences[index] : nullptr;
+    };
     const std::uint64_t tag = tag_at(bytes);
-    for (const SentenceType& t : k_sentences) {
-        if (t.tag == tag) {
-            return &t;
-        }
+    if (const SentenceType* type = known(tag)) {
+        return type;
     }
     if (!allNow_ || lineSystem_ == SatelliteSystem::none) {
         return nullptr;
     }
     // Every satellite system's talker shares the GP sentences.
-    for (const SentenceType& t : k_sentences) {
-        if ((t.tag & k_talker_mask) == k_gp_talker &&
-            (t.tag & ~k_talker_mask) == (tag & ~k_talker_mask)) {
-            return &t;
-        }
-    }
-    return nullptr;
+    return known((tag & ~k_talker_mask) | k_gp_talker);
 }
 
 // GP talker only: a receiver that gives valid RMC or GGA positions through
