@@ -59,6 +59,24 @@ std::u16string launcher_target(const std::u16string& path) {
     return {};
 }
 
+// Whether the program in double quotes is a packaged copy: one in a
+// "bin" folder whose prefix holds the desktop entry installed with it
+// ("share/applications/tarvo.desktop"). That entry already is its launcher.
+bool has_installed_entry(const std::u16string& quoted_program) {
+    if (quoted_program.size() < 2) {
+        return false;
+    }
+    const std::filesystem::path program =
+        native_path(quoted_program.substr(1, quoted_program.size() - 2));
+    const std::filesystem::path bin = program.parent_path();
+    if (bin.filename() != "bin") {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        bin.parent_path() / "share" / "applications" / "tarvo.desktop", error);
+}
+
 // The folder and every folder above it that is missing: on a fresh account
 // even "~/.local" may not exist yet. A failure shows when the file is written.
 void create_folder_path(std::u16string_view folder) {
@@ -89,6 +107,14 @@ std::u16string launcher_path() {
 
 void install_launcher(const std::u16string& quoted_program) {
     const std::u16string path = launcher_path();
+    // A packaged copy is in the menu through its own entry; a launcher of
+    // ours beside it would show the program twice.
+    if (has_installed_entry(quoted_program)) {
+        if (util::file_exists(path)) {
+            platform::remove_file(path);
+        }
+        return;
+    }
     if (util::file_exists(path)) {
         if (launcher_target(path) == quoted_program) {
             return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -44,6 +45,26 @@ TEST_F(ShellServices, LauncherPointsAtThisCopy) {
     EXPECT_NE(text.find("Exec=" + platform::to_utf8(self) + "\n"), std::string::npos);
     EXPECT_EQ(text.find("/opt/old"), std::string::npos);
     EXPECT_NE(text.find("Name=Tarvo Vaza"), std::string::npos);
+}
+
+// An installed copy is in the menu through the entry installed with it: a
+// launcher of its own would show the program twice.
+TEST_F(ShellServices, APackagedCopyLeavesTheMenuToItsInstalledEntry) {
+    const std::string prefix = home.file("usr");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::create_directories(prefix + "/share/applications");
+    const std::u16string packaged = platform::from_utf8("\"" + prefix + "/bin/tarvo\"");
+    install_launcher(packaged);
+    EXPECT_NE(read_file(launcher_path()).find("Exec=" + platform::to_utf8(packaged)),
+              std::string::npos)
+        << "without the installed entry the copy needs its launcher";
+
+    { std::ofstream(prefix + "/share/applications/tarvo.desktop") << "[Desktop Entry]\n"; }
+    install_launcher(packaged);
+    EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(launcher_path())))
+        << "the launcher an earlier run wrote is taken back";
+    install_launcher(u"\"/opt/old/tarvo\"");  // a copy elsewhere still gets one
+    EXPECT_TRUE(std::filesystem::exists(platform::to_utf8(launcher_path())));
 }
 
 TEST_F(ShellServices, FontFileIsNeverOverwritten) {

@@ -57,6 +57,10 @@ run() {
         TARVO_SCREENSHOT_AFTER_MS=200 "$root/usr/bin/tarvo" "$map" \
         >"$work/$language.log" 2>&1 || { cat "$work/$language.log" >&2; fail "tarvo ($language) failed"; }
     [[ -s "$work/$language.png" ]] || { cat "$work/$language.log" >&2; fail "no picture ($language)"; }
+    # Its menu entry is the installed one; a launcher of its own would show it twice.
+    [[ -d "$work/$language/data/fonts" ]] || fail "the program did not set up the user's files"
+    [[ ! -e "$work/$language/data/applications/Tarvo Vaza.desktop" ]] ||
+        fail "the packaged copy wrote a launcher of its own beside its menu entry"
 }
 run ru_RU.UTF-8
 run en_US.UTF-8
