@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/device_folders.h"
 #include "platform/file.h"
@@ -59,9 +60,24 @@ std::u16string launcher_target(const std::u16string& path) {
     return {};
 }
 
-// Whether the program in double quotes is a packaged copy: one in a
-// "bin" folder whose prefix holds the desktop entry installed with it
-// ("share/applications/tarvo.desktop"). That entry already is its launcher.
+// The folders the desktop reads menu entries from, besides the user's.
+std::vector<std::filesystem::path> xdg_data_dirs() {
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs != nullptr && *dirs != 0 ? dirs : "/usr/local/share:/usr/share";
+    std::vector<std::filesystem::path> folders;
+    std::istringstream in(list);
+    for (std::string folder; std::getline(in, folder, ':');) {
+        if (!folder.empty()) {
+            folders.emplace_back(folder);
+        }
+    }
+    return folders;
+}
+
+// Whether the program in double quotes is an installed copy: one in a "bin"
+// folder whose prefix's "share" is a folder the desktop reads entries from
+// and holds the entry installed with it ("applications/tarvo.desktop").
+// That entry already is its launcher.
 bool has_installed_entry(const std::u16string& quoted_program) {
     if (quoted_program.size() < 2) {
         return false;
@@ -73,8 +89,19 @@ bool has_installed_entry(const std::u16string& quoted_program) {
         return false;
     }
     std::error_code error;
-    return std::filesystem::is_regular_file(
-        bin.parent_path() / "share" / "applications" / "tarvo.desktop", error);
+    const std::filesystem::path share =
+        std::filesystem::weakly_canonical(bin.parent_path() / "share", error);
+    if (error ||
+        !std::filesystem::is_regular_file(share / "applications" / "tarvo.desktop", error)) {
+        return false;
+    }
+    for (const std::filesystem::path& folder : xdg_data_dirs()) {
+        std::error_code ignored;
+        if (std::filesystem::weakly_canonical(folder, ignored) == share) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The folder and every folder above it that is missing: on a fresh account

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -48,8 +50,12 @@ TEST_F(ShellServices, LauncherPointsAtThisCopy) {
 }
 
 // An installed copy is in the menu through the entry installed with it: a
-// launcher of its own would show the program twice.
+// launcher of its own would show the program twice. Installed means where
+// the desktop reads entries ($XDG_DATA_DIRS).
 TEST_F(ShellServices, APackagedCopyLeavesTheMenuToItsInstalledEntry) {
+    const char* const dirs = std::getenv("XDG_DATA_DIRS");
+    const std::optional<std::string> desktop_dirs =
+        dirs ? std::optional<std::string>(dirs) : std::nullopt;
     const std::string prefix = home.file("usr");
     std::filesystem::create_directories(prefix + "/bin");
     std::filesystem::create_directories(prefix + "/share/applications");
@@ -60,11 +66,21 @@ TEST_F(ShellServices, APackagedCopyLeavesTheMenuToItsInstalledEntry) {
         << "without the installed entry the copy needs its launcher";
 
     { std::ofstream(prefix + "/share/applications/tarvo.desktop") << "[Desktop Entry]\n"; }
+    ::setenv("XDG_DATA_DIRS", "/usr/share", 1);
+    install_launcher(packaged);
+    EXPECT_TRUE(std::filesystem::exists(platform::to_utf8(launcher_path())))
+        << "an unpacked tree the desktop does not read is in no menu";
+    ::setenv("XDG_DATA_DIRS", (prefix + "/share/:/usr/share").c_str(), 1);
     install_launcher(packaged);
     EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(launcher_path())))
         << "the launcher an earlier run wrote is taken back";
     install_launcher(u"\"/opt/old/tarvo\"");  // a copy elsewhere still gets one
     EXPECT_TRUE(std::filesystem::exists(platform::to_utf8(launcher_path())));
+    if (desktop_dirs) {
+        ::setenv("XDG_DATA_DIRS", desktop_dirs->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_DIRS");
+    }
 }
 
 TEST_F(ShellServices, FontFileIsNeverOverwritten) {

@@ -47,12 +47,14 @@ QT_QPA_PLATFORM=offscreen "$root/usr/bin/trvtool" render "$map" --center 43.735,
 [[ -s "$work/render.png" ]] || fail "trvtool render made no picture"
 
 # The program from the unpacked root, with a device root and XDG folders of
-# its own; it saves its window and leaves in order.
+# its own, the root's share among the desktop's folders as an installation's
+# is; it saves its window and leaves in order.
 run() {
     local language="$1"
     mkdir -p "$work/$language"
     env -u DISPLAY -u WAYLAND_DISPLAY -u LANG -u LC_MESSAGES LC_ALL="$language" \
         QT_QPA_PLATFORM=offscreen HOME="$work/$language" XDG_DATA_HOME="$work/$language/data" \
+        XDG_DATA_DIRS="$root/usr/share:/usr/share" \
         TARVO_HOME="$work/$language/device" TARVO_SCREENSHOT="$work/$language.png" \
         TARVO_SCREENSHOT_AFTER_MS=200 "$root/usr/bin/tarvo" "$map" \
         >"$work/$language.log" 2>&1 || { cat "$work/$language.log" >&2; fail "tarvo ($language) failed"; }
