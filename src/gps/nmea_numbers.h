@@ -24,7 +24,10 @@ inline const std::uint8_t* skip_spaces(const std::uint8_t* p, const std::uint8_t
     return p;
 }
 
-inline int hex_digit(std::uint8_t c) {
+}  // namespace detail
+
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+inline int hex_digit_value(std::uint8_t c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -36,8 +39,6 @@ inline int hex_digit(std::uint8_t c) {
     }
     return -1;
 }
-
-}  // namespace detail
 
 // The integer readers are inline: the parser reads a few of them in every
 // sentence, each of a few digits, where a call would cost as much as the
@@ -65,7 +66,7 @@ inline NumberRead<std::uint32_t> readHex(const std::uint8_t* first, const std::u
     std::uint32_t value = 0;
     bool any = false;
     for (; p < end; ++p) {
-        const int d = detail::hex_digit(*p);
+        const int d = hex_digit_value(*p);
         if (d < 0) {
             break;
         }

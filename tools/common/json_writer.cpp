@@ -336,42 +336,38 @@ JsonWriter& JsonWriter::unsigned_integer(std::uint64_t number) {
     return *this;
 }
 
-JsonWriter& JsonWriter::value(Fixed number) {
-    if (!std::isfinite(number.value)) {
+// A rounded number: the quick way where it is certain (it gives null
+// otherwise), else std::to_chars to the precision.
+template <class Quick>
+JsonWriter& JsonWriter::rounded(double value, std::chars_format format, int precision,
+                                Quick quick) {
+    if (!std::isfinite(value)) {
         return null();
     }
     separate();
-    const int decimals = std::clamp(number.decimals, 0, 60);
     char* const at = room(k_number_room);
-    char* end = at;
-    if (const std::optional<Decimal> d = fixed_decimal(number.value, decimals)) {
-        end = d->write_fixed(at, decimals);
-    } else {
-        end =
-            std::to_chars(at, at + k_number_room, number.value, std::chars_format::fixed, decimals)
-                .ptr;
+    char* end = quick(at);
+    if (end == nullptr) {
+        end = std::to_chars(at, at + k_number_room, value, format, precision).ptr;
     }
     used_ += static_cast<std::size_t>(end - at);
     return *this;
 }
 
+JsonWriter& JsonWriter::value(Fixed number) {
+    const int decimals = std::clamp(number.decimals, 0, 60);
+    return rounded(number.value, std::chars_format::fixed, decimals, [&](char* at) -> char* {
+        const std::optional<Decimal> d = fixed_decimal(number.value, decimals);
+        return d ? d->write_fixed(at, decimals) : nullptr;
+    });
+}
+
 JsonWriter& JsonWriter::value(Significant number) {
-    if (!std::isfinite(number.value)) {
-        return null();
-    }
-    separate();
     const int digits = std::clamp(number.digits, 1, 17);
-    char* const at = room(k_number_room);
-    char* end = at;
-    if (const std::optional<Decimal> d = general_decimal(number.value, digits)) {
-        end = d->write_general(at, digits);
-    } else {
-        end =
-            std::to_chars(at, at + k_number_room, number.value, std::chars_format::general, digits)
-                .ptr;
-    }
-    used_ += static_cast<std::size_t>(end - at);
-    return *this;
+    return rounded(number.value, std::chars_format::general, digits, [&](char* at) -> char* {
+        const std::optional<Decimal> d = general_decimal(number.value, digits);
+        return d ? d->write_general(at, digits) : nullptr;
+    });
 }
 
 JsonWriter& JsonWriter::value(Shortest number) {

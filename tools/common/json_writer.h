@@ -9,6 +9,7 @@
 // (printf's "%.*f" and "%.*g", and the shortest "%g" that reads back),
 // written without printf or its locale; a number that is not finite is null.
 
+#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -138,6 +139,8 @@ class JsonWriter {
     static constexpr int k_max_depth = 64;
 
   private:
+    template <class Quick>
+    JsonWriter& rounded(double value, std::chars_format format, int precision, Quick quick);
     JsonWriter& signed_integer(std::int64_t number);
     JsonWriter& unsigned_integer(std::uint64_t number);
     void append_quoted(std::string_view text, char after);

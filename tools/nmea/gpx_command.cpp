@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gps/gps_fix.h"
+#include "gps/nmea_numbers.h"
 #include "gps/nmea_target.h"
 #include "gps/track/gpx_track_file.h"
 #include "gps/track_sink.h"
@@ -50,19 +51,6 @@ class TrackTarget final : public gps::NmeaTarget {
     gps::GpsFix previous_;
 };
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // The bytes of one "received" line: \n, \r and \xHH stand for the bytes the
 // log could not write as themselves.
 std::string unescape(std::string_view text) {
@@ -75,9 +63,11 @@ std::string unescape(std::string_view text) {
                 ++i;
                 continue;
             }
-            if (kind == 'x' && i + 3 < text.size() && hex_value(text[i + 2]) >= 0 &&
-                hex_value(text[i + 3]) >= 0) {
-                bytes += static_cast<char>(hex_value(text[i + 2]) * 16 + hex_value(text[i + 3]));
+            const auto hex = [&](std::size_t at) {
+                return gps::hex_digit_value(static_cast<std::uint8_t>(text[at]));
+            };
+            if (kind == 'x' && i + 3 < text.size() && hex(i + 2) >= 0 && hex(i + 3) >= 0) {
+                bytes += static_cast<char>(hex(i + 2) * 16 + hex(i + 3));
                 i += 3;
                 continue;
             }
