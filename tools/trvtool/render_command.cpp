@@ -6,12 +6,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/json_writer.h"
 #include "common/option_table.h"
+#include "map/atlas/atlas_indexer.h"
+#include "map/atlas/atlas_map.h"
 #include "map/catalogue/map_drawing_objects.h"
 #include "map/map_units.h"
 #include "map/open_map.h"
@@ -31,8 +34,9 @@ namespace {
 using namespace tarvo;
 
 constexpr const char* k_render_usage =
-    "usage: trvtool render MAP --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
-    "                      [--angle DEG] [--detail D] [--repeat N] -o OUT.png\n";
+    "usage: trvtool render MAP|ATLAS --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
+    "                      [--angle DEG] [--detail D] [--repeat N] -o OUT.png\n"
+    "ATLAS is an atlas folder or its Index.tidx.\n";
 
 struct RenderOptions {
     std::string map;
@@ -116,7 +120,14 @@ int render_command(int argc, char** argv) {
     metrics.scale_x = metrics.scale_y = o.scale;
     ui::create_drawing_objects(metrics);
 
-    map::MapFilePtr direct = map::open_map_file(platform::from_utf8(o.map), map::Reporting::off);
+    // An atlas is drawn as the program draws it: through its index, which
+    // the format list knows once the atlas format is in it.
+    atlas::register_atlas_format();
+    std::error_code error;
+    const std::string path = std::filesystem::is_directory(o.map, error)
+                                 ? platform::to_utf8(atlas::index_path(platform::from_utf8(o.map)))
+                                 : o.map;
+    map::MapFilePtr direct = map::open_map_file(platform::from_utf8(path), map::Reporting::off);
     if (!direct) {
         std::fprintf(stderr, "trvtool: %s is no map\n", o.map.c_str());
         return 1;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "map/atlas/atlas_indexer.h"
 #include "map/trv_layout.h"
 #include "platform/draw/image.h"
+#include "platform/text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -44,6 +46,18 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
 
 const std::string k_map = TARVO_TEST_DATA "/render/moscow-center.trv";
 
+// Central Moscow fills the page: not a white picture.
+int coloured_samples(const std::string& png) {
+    const auto image = tarvo::platform::Image::from_encoded(read_file(png));
+    int coloured = 0;
+    for (int y = 0; image && y < image->height(); y += 10) {
+        for (int x = 0; x < image->width(); x += 10) {
+            coloured += image->pixel(x, y) != tarvo::platform::rgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return coloured;
+}
+
 TEST(TrvtoolRender, WritesThePictureAndTheMedianTime) {
     tarvo::test::TempFolder folder;
     const std::string out = folder.file("map.png");
@@ -57,14 +71,24 @@ TEST(TrvtoolRender, WritesThePictureAndTheMedianTime) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width(), 300);
     EXPECT_EQ(image->height(), 200);
-    // Central Moscow fills the page: not a white picture.
-    int coloured = 0;
-    for (int y = 0; y < 200; y += 10) {
-        for (int x = 0; x < 300; x += 10) {
-            coloured += image->pixel(x, y) != tarvo::platform::rgb(255, 255, 255) ? 1 : 0;
-        }
+    EXPECT_GT(coloured_samples(out), 100);
+}
+
+// An atlas is drawn as the program draws it, named by its folder or by its
+// index file.
+TEST(TrvtoolRender, DrawsAnAtlasByItsFolderOrItsIndex) {
+    tarvo::test::TempFolder folder;
+    const std::filesystem::path atlas = folder.file("atlas");
+    std::filesystem::create_directories(atlas);
+    std::filesystem::copy_file(k_map, atlas / "moscow.trv");
+    ASSERT_EQ(tarvo::atlas::index_atlas_folder(tarvo::platform::from_utf8(atlas.string())), 1);
+    for (const std::filesystem::path& named : {atlas, atlas / "Index.tidx"}) {
+        const std::string out = folder.file("atlas.png");
+        const ToolRun r =
+            run(named.string() + " --center 55.7613,37.6387 --zoom 5 --size 300x200 -o " + out);
+        ASSERT_EQ(r.status, 0) << named << r.out;
+        EXPECT_GT(coloured_samples(out), 100) << named;
     }
-    EXPECT_GT(coloured, 100);
 }
 
 TEST(TrvtoolRender, RefusesBadArgumentsAndReportsDamage) {
