@@ -439,6 +439,15 @@ TEST(NamedAreas, TheNameStandsOnce) {
         {{{"man_made", "pier"}, {"area", "yes"}}, 0x13, "", 0, ""},
         {{{"landuse", "farmland"}}, 0x4E, "", 0, ""},
         {{{"natural", "scree"}}, 0x77, "", 0, ""},
+        // Protected for nature, the area of a park; protected as heritage (a
+        // city centre's buffer zone), nothing drawn over the streets.
+        {{{"boundary", "protected_area"}, {"protect_class", "2"}}, 0x14, "", 0, ""},
+        {{{"boundary", "protected_area"}}, 0x14, "", 0, ""},
+        {{{"boundary", "protected_area"}, {"protect_class", "22"}, {"name", "Buffer zone"}},
+         0,
+         "",
+         0,
+         ""},
     };
     OsmFixture osm;
     double east = 0;

@@ -45,6 +45,7 @@ std::string_view tag(const osmium::TagList& tags, std::string_view key) {
 
 // The first rule of the table that the tags match: each tag looks up the
 // rules of its key, and a rule later than one already matched is not tried.
+// None when that rule leaves the object out.
 const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
     const RuleIndex& index = rule_index(geometry);
     std::size_t best = SIZE_MAX;
@@ -66,7 +67,10 @@ const TagRule* match(Geometry geometry, const osmium::TagList& tags) {
             break;
         }
     }
-    return best == SIZE_MAX ? nullptr : &index.at(best);
+    if (best == SIZE_MAX || (index.at(best).flags & k_left_out) != 0) {
+        return nullptr;
+    }
+    return &index.at(best);
 }
 
 std::u16string name_of(const osmium::TagList& tags) {

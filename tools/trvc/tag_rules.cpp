@@ -275,6 +275,18 @@ constexpr TagRule k_area_rules[] = {
     {"power", "substation", 0x0C, 24},
     {"man_made", "pier", 0x13, 22},
     {"leisure", "track", 0x19, 24},
+    // Protected for people's sake, not nature's (protect_class 21 to 29:
+    // cultural heritage such as a city centre's buffer zone, water supply
+    // sites): no park to draw over the streets.
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "21"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "22"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "23"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "24"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "25"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "26"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "27"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "28"},
+    {"boundary", "protected_area", 0, 0, k_left_out, "protect_class", "29"},
     {"boundary", "protected_area", 0x14, 20},
 };
 

@@ -20,6 +20,7 @@ enum RuleFlag : std::uint8_t {
     k_by_religion = 8,    // place of worship: the type follows the religion
     k_by_size = 16,       // lake: the type follows the area
     k_by_elevation = 32,  // peak: the height joins the label
+    k_left_out = 64,      // what the rule matches is not drawn (its type is unused)
 };
 
 // Keys are string literals: the reader hands them on as zero-terminated.
