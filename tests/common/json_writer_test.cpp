@@ -172,6 +172,14 @@ TEST(JsonNumber, IntegersAndWhatIsNotFinite) {
     EXPECT_EQ(written(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
     EXPECT_EQ(written(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
     EXPECT_EQ(written(std::uint8_t{200}), "200");
+    // Below 1000 numbers take a shorter way: both sides of each digit count.
+    for (const int n : {1, 9, 10, 99, 100, 101, 999, 1000, -1, -999}) {
+        EXPECT_EQ(written(n), std::to_string(n));
+        EXPECT_EQ(written(static_cast<std::int64_t>(n)), std::to_string(n));
+        if (n > 0) {
+            EXPECT_EQ(written(static_cast<unsigned>(n)), std::to_string(n));
+        }
+    }
     EXPECT_EQ(written(true), "true");
     EXPECT_EQ(written(false), "false");
     const double nan = std::numeric_limits<double>::quiet_NaN();

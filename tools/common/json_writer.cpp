@@ -173,18 +173,14 @@ std::optional<std::uint64_t> certain_round(double scaled) {
 // The digits of `n` into `d`, the last standing for 10^last_power.
 void set_digits(Decimal& d, std::uint64_t n, int last_power) {
     // Two digits a step: each step waits on the division before it.
-    static constexpr char k_pairs[] =
-        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
-        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
-        "888990919293949596979899";
     char* first = d.buffer + sizeof d.buffer;
     for (; n >= 100; n /= 100) {
         first -= 2;
-        std::memcpy(first, k_pairs + 2 * (n % 100), 2);
+        std::memcpy(first, k_digit_pairs + 2 * (n % 100), 2);
     }
     if (n >= 10) {
         first -= 2;
-        std::memcpy(first, k_pairs + 2 * n, 2);
+        std::memcpy(first, k_digit_pairs + 2 * n, 2);
     } else if (n > 0) {
         *--first = static_cast<char>('0' + n);
     }

@@ -66,6 +66,12 @@ consteval Key operator""_key(const char* name, std::size_t size) {
 }
 }  // namespace literals
 
+// "00" to "99", for writing numbers two digits at a time.
+inline constexpr char k_digit_pairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+    "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+    "888990919293949596979899";
+
 class JsonWriter {
   public:
     // What has been written since the last clear().
@@ -97,8 +103,14 @@ class JsonWriter {
     template <std::integral T>
     requires(!std::same_as<T, bool>) JsonWriter& value(T number) {
         if constexpr (std::is_signed_v<T>) {
+            if (number >= 0 && number < 1000) {
+                return small_integer(static_cast<unsigned>(number));
+            }
             return signed_integer(number);
         } else {
+            if (number < 1000u) {
+                return small_integer(static_cast<unsigned>(number));
+            }
             return unsigned_integer(number);
         }
     }
@@ -141,6 +153,25 @@ class JsonWriter {
   private:
     template <class Quick>
     JsonWriter& rounded(double value, std::chars_format format, int precision, Quick quick);
+    // 0 to 999, the most common numbers of all (satellites, angles, counts),
+    // written here without a call.
+    JsonWriter& small_integer(unsigned number) {
+        separate();
+        char* to = room(3);
+        const char* pair = k_digit_pairs + 2 * (number % 100);
+        if (number >= 100) {
+            *to++ = static_cast<char>('0' + number / 100);
+            used_ += 3;
+            std::memcpy(to, pair, 2);
+        } else if (number >= 10) {
+            used_ += 2;
+            std::memcpy(to, pair, 2);
+        } else {
+            used_ += 1;
+            *to = pair[1];
+        }
+        return *this;
+    }
     JsonWriter& signed_integer(std::int64_t number);
     JsonWriter& unsigned_integer(std::uint64_t number);
     void append_quoted(std::string_view text, char after);
