@@ -81,8 +81,22 @@ void LabelCollector::reset(int page_width, int page_height) {
         artwork_grid_.assign(cells, -1);
     }
     taken_cells_.clear();
+    placed_lines_.clear();
     records_.clear();
     records_.reserve(k_reserved_records);
+}
+
+bool LabelCollector::repeats_line_text(std::size_t text_hash, std::int64_t x, std::int64_t y,
+                                       std::int64_t distance) {
+    for (const PlacedLine& placed : placed_lines_) {
+        const std::int64_t dx = placed.x - x;
+        const std::int64_t dy = placed.y - y;
+        if (placed.text_hash == text_hash && dx * dx + dy * dy < distance * distance) {
+            return true;
+        }
+    }
+    placed_lines_.push_back({text_hash, x, y});
+    return false;
 }
 
 void LabelCollector::append(const LabelRecord& record) {
@@ -354,6 +368,12 @@ void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, 
     const ScreenPoint b = vertices[longest + 1];
     const std::int64_t mx = (std::int64_t{a.x} + b.x) / 2;
     const std::int64_t my = (std::int64_t{a.y} + b.y) / 2;
+    constexpr std::int64_t k_least_repeat = 100;
+    if (labels.repeats_line_text(
+            std::hash<std::u16string_view>{}(text), mx, my,
+            std::max<std::int64_t>(2 * std::int64_t{w}, k_least_repeat * view.scale_x))) {
+        return;
+    }
 
     LabelRecord record;
     record.map = &map;

@@ -6,7 +6,7 @@
 // occupancy grids, where the smaller type code wins: one symbol to a cell,
 // and neither a text nor a symbol's artwork over the text of another point.
 // A point's text starts after its symbol's right edge. Area and line labels
-// are simply kept.
+// are kept, but a line's text is not repeated close to the same text.
 
 #include <cstdint>
 #include <span>
@@ -168,7 +168,20 @@ class LabelCollector {
         std::size_t operator()(const ExtentKey& key) const;
     };
 
+    // A line's text placed this render: the same name is not repeated close
+    // to it (the pieces of one street, the carriageways of one road).
+    struct PlacedLine {
+        std::size_t text_hash = 0;
+        std::int64_t x = 0;  // the text's middle on the page
+        std::int64_t y = 0;
+    };
+    // Whether a line text of this hash already lies within `distance` of
+    // (x, y); if not, it is noted as placed there.
+    bool repeats_line_text(std::size_t text_hash, std::int64_t x, std::int64_t y,
+                           std::int64_t distance);
+
     std::vector<LabelRecord> records_;
+    std::vector<PlacedLine> placed_lines_;
     std::unordered_map<ExtentKey, platform::Size, ExtentKeyHash> extents_;
     const platform::DrawContext* measured_with_ = nullptr;
     const MapDrawingObjects* measured_fonts_ = nullptr;
@@ -202,7 +215,9 @@ void place_area_label(LabelCollector& labels, MapFile& map, std::uint16_t type,
                       std::span<const ScreenPoint> vertices, const MapRect& bounds,
                       const TextStyle& style, platform::DrawContext& dc);
 
-// A polyline's text along its longest segment; shields lie flat on it.
+// A polyline's text along its longest segment; shields lie flat on it. The
+// same text is not placed again within twice its width (at least 100 pixels
+// at 96 dpi) of where it already stands.
 void place_line_label(LabelCollector& labels, MapFile& map, std::uint16_t type, bool shield,
                       std::u16string_view text, std::int32_t label_offset,
                       std::span<const ScreenPoint> vertices, const MapRect& bounds,

@@ -276,6 +276,26 @@ TEST_F(LabelTest, AStreetIsNamedOnItsLongestSegmentOnThePage) {
     EXPECT_EQ(r->x, -450 - e.width / 2);
 }
 
+// The pieces of one street each carry its name: the name stands once for
+// twice its width around, other names still stand beside it.
+TEST_F(LabelTest, TheSameNameIsNotRepeatedCloseBy) {
+    const int width =
+        extent(styles_->line_font(line_label_style(LineLabelStyleId::L1).family, 0)).width;
+    const int apart = std::max(2 * width, 100) - 10;
+    ASSERT_NE(line({{20, 200}, {220, 200}}, LineLabelStyleId::L1), nullptr);
+    EXPECT_EQ(line({{20 + apart, 200}, {220 + apart, 200}}, LineLabelStyleId::L1), nullptr);
+    EXPECT_EQ(line({{120, 200 - apart}, {120, 200 + apart}}, LineLabelStyleId::L1), nullptr)
+        << "whatever the direction of the next piece";
+    EXPECT_NE(line({{20 + apart + 20, 200}, {220 + apart + 20, 200}}, LineLabelStyleId::L1),
+              nullptr);
+    text_ = u"Арбат";
+    EXPECT_NE(line({{20, 210}, {220, 210}}, LineLabelStyleId::L1), nullptr);
+    labels_.reset(k_page_width, k_page_height);
+    text_ = u"Тверская";
+    EXPECT_NE(line({{20 + apart, 200}, {220 + apart, 200}}, LineLabelStyleId::L1), nullptr)
+        << "a new frame places it anew";
+}
+
 TEST_F(LabelTest, ShortLinesGetNoLabel) {
     EXPECT_EQ(line({{100, 100}, {110, 100}}, LineLabelStyleId::L1), nullptr);
 }
