@@ -217,8 +217,8 @@ std::optional<double> rmc_time(const Field& time, const Field& date) {
 
 namespace {
 
-// A sentence tag with its comma ("GPRMC,") as one number, so that finding a
-// sentence's type takes a compare per known type.
+// A sentence tag with its comma ("GPRMC,") as one number, the key of the
+// slot table below.
 constexpr std::uint64_t tag_of(const char* tag) {
     std::uint64_t number = 0;
     for (int i = 0; i < 6; ++i) {
