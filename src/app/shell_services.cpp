@@ -60,11 +60,12 @@ std::u16string launcher_target(const std::u16string& path) {
     return {};
 }
 
-// The folders the desktop reads menu entries from, besides the user's.
+// The folders the desktop reads menu entries from: the user's own and
+// the system's.
 std::vector<std::filesystem::path> xdg_data_dirs() {
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::string list = dirs != nullptr && *dirs != 0 ? dirs : "/usr/local/share:/usr/share";
-    std::vector<std::filesystem::path> folders;
+    std::vector<std::filesystem::path> folders = {native_path(xdg_data_home())};
     std::istringstream in(list);
     for (std::string folder; std::getline(in, folder, ':');) {
         if (!folder.empty()) {
@@ -76,8 +77,8 @@ std::vector<std::filesystem::path> xdg_data_dirs() {
 
 // Whether the program in double quotes is an installed copy: one in a "bin"
 // folder whose prefix's "share" is a folder the desktop reads entries from
-// and holds the entry installed with it ("applications/tarvo.desktop").
-// That entry already is its launcher.
+// (an installation under ~/.local too) and holds the entry installed with it
+// ("applications/tarvo.desktop"). That entry already is its launcher.
 bool has_installed_entry(const std::u16string& quoted_program) {
     if (quoted_program.size() < 2) {
         return false;

@@ -13,8 +13,8 @@ std::u16string quoted_program_path();
 
 // "Tarvo Vaza.desktop" in the user's applications folder, pointing at this
 // copy of the program: kept when it already does, replaced when it points at
-// another copy. An installed copy (its prefix's "share" is one of
-// $XDG_DATA_DIRS and holds "applications/tarvo.desktop") has its menu entry
+// another copy. An installed copy (its prefix's "share" is $XDG_DATA_HOME or
+// one of $XDG_DATA_DIRS and holds "applications/tarvo.desktop") has its menu entry
 // already: there the launcher is removed instead. Failures are ignored.
 void install_launcher(const std::u16string& quoted_program);
 std::u16string launcher_path();

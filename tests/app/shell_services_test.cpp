@@ -51,7 +51,7 @@ TEST_F(ShellServices, LauncherPointsAtThisCopy) {
 
 // An installed copy is in the menu through the entry installed with it: a
 // launcher of its own would show the program twice. Installed means where
-// the desktop reads entries ($XDG_DATA_DIRS).
+// the desktop reads entries ($XDG_DATA_HOME and $XDG_DATA_DIRS).
 TEST_F(ShellServices, APackagedCopyLeavesTheMenuToItsInstalledEntry) {
     const char* const dirs = std::getenv("XDG_DATA_DIRS");
     const std::optional<std::string> desktop_dirs =
@@ -76,6 +76,13 @@ TEST_F(ShellServices, APackagedCopyLeavesTheMenuToItsInstalledEntry) {
         << "the launcher an earlier run wrote is taken back";
     install_launcher(u"\"/opt/old/tarvo\"");  // a copy elsewhere still gets one
     EXPECT_TRUE(std::filesystem::exists(platform::to_utf8(launcher_path())));
+
+    // Installed under ~/.local: its share folder is the user's own.
+    ::setenv("XDG_DATA_DIRS", "/usr/share", 1);
+    ::setenv("XDG_DATA_HOME", (prefix + "/share").c_str(), 1);
+    install_launcher(packaged);
+    EXPECT_FALSE(std::filesystem::exists(platform::to_utf8(launcher_path())));
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     if (desktop_dirs) {
         ::setenv("XDG_DATA_DIRS", desktop_dirs->c_str(), 1);
     } else {
