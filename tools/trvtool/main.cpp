@@ -46,7 +46,7 @@ constexpr const char* k_usage =
     "       trvtool dump MAP [--level N]\n"
     "       trvtool route MAP --from LAT,LON --to LAT,LON\n"
     "       trvtool route MAP --pairs FILE\n"
-    "       trvtool render MAP --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
+    "       trvtool render MAP|ATLAS --center LAT,LON --zoom STEP [--size WxH] [--dpi 96|192]\n"
     "                      [--angle DEG] [--detail D] [--repeat N] -o OUT.png\n";
 
 constexpr const char* k_kind_names[] = {"point", "polyline", "polygon"};
