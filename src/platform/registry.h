@@ -77,9 +77,6 @@ class RegistryKey {
     std::int64_t id_ = 0;
 };
 
-// The database behind the registry. The first use opens
-// "<device root>/registry.db"; tests point it elsewhere. Opening also lays
-// the read-only driver keys of the machine's serial devices.
 // Values written while a batch lives are committed together when it ends
 // (batches nest; the outermost one commits). Other threads' writes meanwhile
 // join it.
@@ -98,6 +95,9 @@ class WriteBatch {
     std::shared_ptr<RegistryDatabase> db_;
 };
 
+// The database behind the registry. The first use opens
+// "<device root>/registry.db"; tests point it elsewhere. Opening also lays
+// the read-only driver keys of the machine's serial devices.
 namespace registry {
 // A database file that is not a sound database (random bytes, cut short) is
 // moved aside as "<name>.damaged" and a fresh one is used.

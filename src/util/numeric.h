@@ -15,8 +15,7 @@ namespace tarvo::util {
 int floor_to_int(float value);
 int floor_to_int(double value);
 
-// 0 for 0, else the index of the highest set bit plus one. Defined here so
-// that the map writer shares it without linking the reader.
+// 0 for 0, else the index of the highest set bit plus one.
 constexpr int bit_width(std::uint32_t value) {
     return static_cast<int>(std::bit_width(value));
 }
