@@ -14,7 +14,6 @@
 #include "map/page/scale_text.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/text_flags.h"
-#include "settings/settings.h"
 #include "ui/drawing/drawing_helpers.h"
 #include "ui/drawing/drawing_objects.h"
 #include "ui/drawing/screen_metrics.h"
@@ -131,9 +130,8 @@ void MapPane::paint_position_marker(platform::DrawContext& dc) const {
     const platform::Brush old_brush = dc.select_brush(objects.brush_black);
     const int sx = ui::screen_metrics().scale_x;
     if (fix.has(gps::Speed) && fix.speed > detail::k_moving_speed) {
-        // The map turns with the course already when "RotateMap" is on.
-        const bool rotated = settings::get_bool(u"RotateMap", false);
-        const float degrees = rotated || !fix.has(gps::Course) ? 0.0f : fix.course;
+        // The map turns with the course already when it is shown course up.
+        const float degrees = detail::course_up() || !fix.has(gps::Course) ? 0.0f : fix.course;
         const float theta = degrees * k_radians_per_degree;
         const float c = util::fast_cos(theta);
         const float s = util::fast_sin(theta);
