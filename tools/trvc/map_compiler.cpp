@@ -680,8 +680,6 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     // Every level's objects first: coarse levels that would stay empty are
     // left out, so the map's zoom range ends where it still shows something.
     std::vector<std::vector<LevelObject>> level_objects(options.level_bits.size());
-    // The levels are independent of each other (only the finest one adds
-    // road nodes), so they may be built at once on several threads.
     if (progress) {
         progress("levels", options.level_bits.size());
     }
