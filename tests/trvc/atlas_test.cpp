@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,16 +168,22 @@ TEST(TrvcAtlas, EveryFeatureLandsInExactlyOneTile) {
     SourceData data;
     std::string error;
     ASSERT_TRUE(read_osm(k_extract, data, error, {})) << error;
-    const std::size_t features = data.features.size();
-    const std::vector<AtlasTile> tiles = cut_into_tiles(std::move(data), 0.02);
+    std::map<TileKey, std::size_t> tiles;
+    for (const Feature& feature : data.features) {
+        const std::optional<TileKey> key = tile_of(feature, 0.02);
+        ASSERT_TRUE(key.has_value()) << "a feature without a tile";
+        ++tiles[*key];
+    }
     std::size_t total = 0;
     std::set<std::string> names;
-    for (const AtlasTile& tile : tiles) {
-        EXPECT_FALSE(tile.data.features.empty());
-        total += tile.data.features.size();
-        names.insert(tile_file_name(tile));
+    for (const auto& [key, features] : tiles) {
+        EXPECT_NE(features, 0u);
+        total += features;
+        const std::string member = tile_member(key);
+        names.insert(member + ".trv");
+        EXPECT_EQ(tile_of_member(member), key) << member;
     }
-    EXPECT_EQ(total, features);
+    EXPECT_EQ(total, data.features.size());
     EXPECT_EQ(names.size(), tiles.size());
 }
 

@@ -3,14 +3,12 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "map/atlas/atlas_indexer.h"
@@ -19,6 +17,7 @@
 #include "trvc/atlas_tiles.h"
 #include "trvc/feature_spill.h"
 #include "trvc/line_merge.h"
+#include "util/parallel.h"
 
 namespace tarvo::trvc {
 namespace {
@@ -139,32 +138,6 @@ CompileOptions member_options(const CompileOptions& options, const Job& job) {
     return o;
 }
 
-unsigned thread_count(unsigned asked) {
-    if (asked != 0) {
-        return asked;
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Runs every job on `threads` threads, the heaviest first.
-template <class Run>
-void run_all(std::vector<Job>& jobs, unsigned threads, Run run) {
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            run(i);
-        }
-    };
-    std::vector<std::jthread> pool;
-    const unsigned n = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
-    for (unsigned t = 1; t < n; ++t) {
-        pool.emplace_back(worker);
-    }
-    worker();
-}
-
 AtlasResult compile_members(const SourceData& shared, const FeatureSpill& spill,
                             const MemberSorter& sorter, const CompileOptions& options,
                             const fs::path& folder, const AtlasOptions& atlas,
@@ -185,7 +158,10 @@ AtlasResult compile_members(const SourceData& shared, const FeatureSpill& spill,
     std::vector<JobResult> results(jobs.size());
     std::mutex report;
     std::size_t done = 0;
-    run_all(jobs, thread_count(atlas.threads), [&](std::size_t i) {
+    // The heaviest first, so that no thread is left with a big one at the end.
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
+    util::run_parallel(jobs.size(), atlas.threads, [&](std::size_t i) {
         const Job& job = jobs[i];
         JobResult& r = results[i];
         SourceData data;

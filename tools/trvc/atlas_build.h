@@ -22,7 +22,7 @@ inline constexpr double k_max_tile_degrees = 90.0;
 
 struct AtlasOptions {
     double tile_degrees = k_default_tile_degrees;
-    unsigned threads = 0;  // 0 = one per core
+    unsigned threads = 1;
     std::string node_index = std::string(k_compact_index);
     // Only these members ("tile_12_170", "overview"), and no index; empty =
     // every member and the index.

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <utility>
 
 #include "trvc/geometry.h"
 
@@ -46,31 +44,6 @@ Extent tile_square(TileKey key, double tile_degrees) {
     return square;
 }
 
-std::vector<AtlasTile> cut_into_tiles(SourceData data, double tile_degrees) {
-    std::map<TileKey, AtlasTile> tiles;
-    for (Feature& feature : data.features) {
-        const std::optional<TileKey> key = tile_of(feature, tile_degrees);
-        if (!key) {
-            continue;
-        }
-        AtlasTile& tile = tiles[*key];
-        tile.column = key->column;
-        tile.row = key->row;
-        tile.data.features.push_back(std::move(feature));
-    }
-    std::vector<AtlasTile> out;
-    out.reserve(tiles.size());
-    for (auto& [key, tile] : tiles) {
-        tile.data.restrictions = data.restrictions;
-        tile.data.bounds = data.bounds;
-        // Each tile makes the sea of its own square from the whole coastline.
-        tile.data.coastline = data.coastline;
-        tile.data.sea_cell = tile_square(key, tile_degrees);
-        out.push_back(std::move(tile));
-    }
-    return out;
-}
-
 std::string tile_member(TileKey key) {
     // "tile_-123456_-123456" is 20 characters: any tile size of the command
     // line fits with its ".trv".
@@ -78,10 +51,6 @@ std::string tile_member(TileKey key) {
     std::snprintf(name, sizeof name, "tile_%d_%d", static_cast<int>(key.column),
                   static_cast<int>(key.row));
     return name;
-}
-
-std::string tile_file_name(const AtlasTile& tile) {
-    return tile_member({tile.column, tile.row}) + ".trv";
 }
 
 std::optional<TileKey> tile_of_member(std::string_view member) {

@@ -33,29 +33,15 @@ struct TileKey {
     bool operator==(const TileKey&) const = default;
 };
 
-struct AtlasTile {
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-    SourceData data;
-};
-
 // The tile of a feature; none for a feature without points.
 std::optional<TileKey> tile_of(const Feature& feature, double tile_degrees);
 // A tile's square in map units.
 Extent tile_square(TileKey key, double tile_degrees);
 
-// The tiles that got features, west to east within south to north. Every
-// tile carries all turn restrictions (the compiler keeps those whose ways it
-// finds), the extract's bounding box and the whole coastline, and makes the
-// sea of its own square.
-// The features are moved into their tiles.
-std::vector<AtlasTile> cut_into_tiles(SourceData data, double tile_degrees);
-
 // The member name of a tile ("tile_12_170") and of the overview; the file
 // name adds ".trv" and stays within the 28 characters of the index.
 std::string tile_member(TileKey key);
 inline constexpr std::string_view k_overview_member = "overview";
-std::string tile_file_name(const AtlasTile& tile);
 // A tile's key from its member name; none for any other name.
 std::optional<TileKey> tile_of_member(std::string_view member);
 

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "trvc/atlas_build.h"
 #include "trvc/map_compiler.h"
 #include "trvc/osm_reader.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ int run_atlas(const Arguments& args, const trvc::CompileOptions& options,
     }
     trvc::AtlasOptions atlas;
     atlas.tile_degrees = tile_degrees;
-    atlas.threads = args.threads.value_or(0);
+    atlas.threads = static_cast<unsigned>(options.level_threads);
     atlas.node_index = args.node_index;
     atlas.members = args.members;
     if (args.plan) {
@@ -264,8 +264,7 @@ int main(int argc, char** argv) {
     trvc::CompileOptions options;
     // A single map builds its levels on as many cores; an atlas compiles
     // its tiles on them, and the levels of its overview.
-    options.level_threads =
-        args.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
+    options.level_threads = args.threads.value_or(util::core_count());
     options.info.title = platform::from_utf8(args.name.empty() ? stem_of(args.input) : args.name);
     options.info.copyright = platform::from_utf8(args.copyright);
     options.info.source = args.source;

@@ -1,19 +1,18 @@
 #include "trvc/map_compiler.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <set>
-#include <thread>
 #include <tuple>
 
 #include "trvc/coastline.h"
 #include "trvc/geometry.h"
 #include "trvc/label_pieces.h"
 #include "trvc/road_network.h"
+#include "util/parallel.h"
 
 namespace tarvo::trvc {
 namespace {
@@ -681,8 +680,6 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
     // Every level's objects first: coarse levels that would stay empty are
     // left out, so the map's zoom range ends where it still shows something.
     std::vector<std::vector<LevelObject>> level_objects(options.level_bits.size());
-    // The levels are independent of each other (only the finest one adds
-    // road nodes), so they may be built at once on several threads.
     if (progress) {
         progress("levels", options.level_bits.size());
     }
@@ -706,64 +703,42 @@ CompileResult compile_map(const SourceData& source, const CompileOptions& option
         return LevelBuilder(features, areas, network, options.level_bits[l],
                             l == finest_level && !options.coarse_only);
     };
-    std::atomic<std::size_t> next_run{0};
-    auto build_runs = [&] {
-        for (std::size_t r = next_run++; r < runs.size(); r = next_run++) {
-            LevelBuilder builder = builder_of(runs[r].level);
-            runs[r].objects = builder.build(runs[r].first, runs[r].last);
-            runs[r].added_nodes = builder.added_nodes();
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        const std::size_t threads = std::min(options.level_threads, runs.size());
-        for (std::size_t t = 1; t < threads; ++t) {
-            helpers.emplace_back(build_runs);
-        }
-        build_runs();
-    }
+    util::run_parallel(runs.size(), options.level_threads, [&](std::size_t r) {
+        LevelBuilder builder = builder_of(runs[r].level);
+        runs[r].objects = builder.build(runs[r].first, runs[r].last);
+        runs[r].added_nodes = builder.added_nodes();
+    });
 
     // Each level is then joined from its runs, thinned and laid out into
     // subdivisions, the levels at once; the objects go to the writer in order.
     const std::size_t level_count = options.level_bits.size();
     std::vector<std::vector<std::vector<std::size_t>>> leaves(level_count);
-    std::atomic<std::size_t> next_level{0};
-    auto finish_levels = [&] {
-        for (std::size_t l = next_level++; l < level_count; l = next_level++) {
-            std::vector<LevelObject>& objects = level_objects[l];
-            for (Run& run : runs) {
-                if (run.level != l) {
-                    continue;
-                }
-                // Only the finest level adds road nodes, so only its thread
-                // counts them.
-                if (run.added_nodes != 0) {
-                    renumber_added_nodes(run.first, run.last, run.objects, network);
-                    network.node_count += run.added_nodes;
-                }
-                if (objects.empty()) {
-                    objects = std::move(run.objects);
-                } else {
-                    objects.insert(objects.end(), std::make_move_iterator(run.objects.begin()),
-                                   std::make_move_iterator(run.objects.end()));
-                }
-                run.objects = {};
+    util::run_parallel(level_count, options.level_threads, [&](std::size_t l) {
+        std::vector<LevelObject>& objects = level_objects[l];
+        for (Run& run : runs) {
+            if (run.level != l) {
+                continue;
             }
-            builder_of(l).thin(objects);
-            if (!objects.empty() && !all.empty()) {
-                leaves[l] = lay_out_level(objects, options.level_bits[l], all,
-                                          options.objects_per_subdivision);
+            // Only the finest level adds road nodes, so only its thread
+            // counts them.
+            if (run.added_nodes != 0) {
+                renumber_added_nodes(run.first, run.last, run.objects, network);
+                network.node_count += run.added_nodes;
             }
+            if (objects.empty()) {
+                objects = std::move(run.objects);
+            } else {
+                objects.insert(objects.end(), std::make_move_iterator(run.objects.begin()),
+                               std::make_move_iterator(run.objects.end()));
+            }
+            run.objects = {};
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        const std::size_t threads = std::min(options.level_threads, level_count);
-        for (std::size_t t = 1; t < threads; ++t) {
-            helpers.emplace_back(finish_levels);
+        builder_of(l).thin(objects);
+        if (!objects.empty() && !all.empty()) {
+            leaves[l] =
+                lay_out_level(objects, options.level_bits[l], all, options.objects_per_subdivision);
         }
-        finish_levels();
-    }
+    });
     std::size_t first_level = 0;
     while (first_level < finest_level && level_objects[first_level].empty()) {
         ++first_level;

@@ -70,9 +70,4 @@ osmium::Location NodeLocations::get(std::uint64_t id) const {
     return it != unordered_.end() && it->first == id ? it->second : osmium::Location{};
 }
 
-std::size_t NodeLocations::used_memory() const {
-    return offsets_.chunks.size() * k_chunk * (sizeof(std::uint32_t) + sizeof(osmium::Location)) +
-           blocks_.capacity() * sizeof(Block) + unordered_.capacity() * sizeof(unordered_[0]);
-}
-
 }  // namespace tarvo::trvc

@@ -22,7 +22,6 @@ class NodeLocations {
     // An undefined location when the id was never set.
     osmium::Location get(std::uint64_t id) const;
     std::size_t size() const { return count_ + unordered_.size(); }
-    std::size_t used_memory() const;
 
   private:
     static constexpr std::size_t k_chunk_bits = 16;

@@ -1,11 +1,10 @@
 #include "map/writer/detail/placed_data.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "map/writer/prefix_code.h"
 #include "util/numeric.h"
+#include "util/parallel.h"
 
 namespace tarvo::map::writer::detail {
 namespace {
@@ -110,19 +109,7 @@ WriteError place_objects(const PreparedMap& map, const Codes& codes, std::size_t
             }
         }
     };
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t p = next++; p < pieces.size(); p = next++) {
-            write_piece(pieces[p]);
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < std::min(threads, pieces.size()); ++t) {
-            helpers.emplace_back(work);
-        }
-        work();
-    }
+    util::run_parallel(pieces.size(), threads, [&](std::size_t p) { write_piece(pieces[p]); });
     placed.levels.resize(map.levels.size());
     for (Piece& piece : pieces) {
         if (piece.error != WriteError::none) {

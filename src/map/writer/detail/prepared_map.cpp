@@ -1,12 +1,11 @@
 #include "map/writer/detail/prepared_map.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <limits>
-#include <thread>
 
 #include "util/numeric.h"
+#include "util/parallel.h"
 
 namespace tarvo::map::writer::detail {
 namespace {
@@ -214,23 +213,13 @@ WriteError prepare_map(const std::vector<MapWriter::Level>& levels, std::uint32_
     // Subdivisions are independent of each other: they are prepared at once,
     // and what they find is merged in the order of the file afterwards.
     std::vector<SubdivisionFindings> found(jobs.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t j = next++; j < jobs.size(); j = next++) {
-            const std::size_t l = jobs[j].level;
-            const bool road_level = l + 1 == levels.size() && node_count > 0;
-            found[j].error = prepare_subdivision(levels[l].subdivisions[jobs[j].subdivision],
-                                                 levels[l].bits, road_level, node_count, found[j],
-                                                 map.levels[l].subdivisions[jobs[j].subdivision]);
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < std::min(threads, jobs.size()); ++t) {
-            helpers.emplace_back(work);
-        }
-        work();
-    }
+    util::run_parallel(jobs.size(), threads, [&](std::size_t j) {
+        const std::size_t l = jobs[j].level;
+        const bool road_level = l + 1 == levels.size() && node_count > 0;
+        found[j].error = prepare_subdivision(levels[l].subdivisions[jobs[j].subdivision],
+                                             levels[l].bits, road_level, node_count, found[j],
+                                             map.levels[l].subdivisions[jobs[j].subdivision]);
+    });
     StepRange steps;
     std::size_t j = 0;
     for (std::size_t l = 0; l < levels.size(); ++l) {
