@@ -230,12 +230,12 @@ bool NetworkSearch::relax(std::int32_t from, std::int32_t to, float candidate) {
     }
     if (first_time) {
         reach(to, candidate, from);
-        return push(to);
+        return heap_.push(to);
     }
     distance_[to] = candidate;
     predecessor_[to] = from;
     if (heap_position_[to] != k_none) {
-        sift_up(static_cast<std::size_t>(heap_position_[to]));
+        heap_.move_up(to);
     }
     return true;
 }
@@ -252,12 +252,12 @@ RouteStatus NetworkSearch::search() {
     }
     heap_.clear();
     reach(search_start(), 0.0f, k_none);
-    if (!push(search_start())) {
+    if (!heap_.push(search_start())) {
         return RouteStatus::out_of_memory;
     }
     const std::int64_t goal = std::int64_t{network_.node_count()} + 1;
     while (!heap_.empty()) {
-        const std::int32_t e = pop();
+        const std::int32_t e = heap_.pop();
         if (e == search_goal()) {
             return RouteStatus::found;
         }
@@ -350,69 +350,6 @@ RouteStatus NetworkSearch::trace(TrvMap& map, std::vector<MapPoint>& route) cons
         return RouteStatus::out_of_memory;
     }
     return RouteStatus::found;
-}
-
-// The binary min-heap of edges by search distance; each edge keeps its
-// position so that a shorter distance moves it up without a search.
-bool NetworkSearch::push(std::int32_t e) {
-    if (!heap_.push_back(e)) {
-        return false;
-    }
-    heap_position_[e] = static_cast<std::int32_t>(heap_.size() - 1);
-    sift_up(heap_.size() - 1);
-    return true;
-}
-
-std::int32_t NetworkSearch::pop() {
-    const std::int32_t top = heap_[0];
-    const std::int32_t last = heap_.back();
-    heap_.pop_back();
-    heap_position_[top] = k_none;
-    if (!heap_.empty()) {
-        place(0, last);
-        sift_down(0);
-    }
-    return top;
-}
-
-void NetworkSearch::place(std::size_t position, std::int32_t e) {
-    heap_[position] = e;
-    heap_position_[e] = static_cast<std::int32_t>(position);
-}
-
-void NetworkSearch::sift_up(std::size_t position) {
-    const std::int32_t e = heap_[position];
-    const float d = distance_[e];
-    while (position > 0) {
-        const std::size_t parent = (position - 1) / 2;
-        if (!(d < distance_[heap_[parent]])) {
-            break;
-        }
-        place(position, heap_[parent]);
-        position = parent;
-    }
-    place(position, e);
-}
-
-void NetworkSearch::sift_down(std::size_t position) {
-    const std::int32_t e = heap_[position];
-    const float d = distance_[e];
-    const std::size_t count = heap_.size();
-    for (;;) {
-        std::size_t child = 2 * position + 1;
-        if (child >= count) {
-            break;
-        }
-        if (child + 1 < count && distance_[heap_[child + 1]] < distance_[heap_[child]]) {
-            ++child;
-        }
-        if (!(distance_[heap_[child]] < d)) {
-            break;
-        }
-        place(position, heap_[child]);
-        position = child;
-    }
-    place(position, e);
 }
 
 }  // namespace tarvo::map::routing

@@ -22,6 +22,13 @@ constexpr double k_on_node = 1e-5;
 // Indices of the graph are 32-bit; the start and the goal take two more nodes.
 constexpr std::uint32_t k_node_limit = std::numeric_limits<std::int32_t>::max() - 2;
 
+// The graph's edges carry their own search distance and heap position.
+struct RoadEdgeSlots {
+    GrowArray<RoadEdge>* edges;
+    float distance(std::int32_t e) const { return (*edges)[e].distance; }
+    std::int32_t& position(std::int32_t e) { return (*edges)[e].heap_position; }
+};
+
 }  // namespace
 
 RouteSearch::RouteSearch(TrvMap& map, std::size_t memory_limit)
@@ -327,7 +334,7 @@ bool RouteSearch::build_transitions() {
 }
 
 RouteStatus RouteSearch::search() {
-    EdgeHeap heap(graph_.edges, budget_);
+    EdgeHeap<RoadEdgeSlots> heap(RoadEdgeSlots{&graph_.edges}, budget_);
     graph_.edges[search_start_].distance = 0.0f;
     if (!heap.push(search_start_)) {
         return RouteStatus::out_of_memory;

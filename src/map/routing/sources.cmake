@@ -1,7 +1,6 @@
 # Road routing is compiled into the map reader, whose TrvMap::find_route calls
 # it; the routing code in turn walks the map's objects.
 target_sources(tarvo_map PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/edge_heap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/find_route.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nearest_road.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_search.cpp
