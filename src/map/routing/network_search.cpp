@@ -81,11 +81,7 @@ RouteStatus NetworkSearch::attach(TrvMap& map, MapPoint query, NearestRoadTracke
     } catch (const std::bad_alloc&) {
         return RouteStatus::out_of_memory;
     }
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < road.vertices.size(); ++i) {
-        sum += i > 0 ? metric.segment_length(road.vertices[i - 1], road.vertices[i]) : 0;
-        along_[i] = sum;
-    }
+    measure_along(metric, road.vertices, along_);
     const std::size_t a = s.end_vertex;
     RoadSide previous;
     for (std::size_t i = 0; i < a; ++i) {

@@ -92,10 +92,11 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                 continue;
             }
             const bool one_way = (road.road_attributes & k_road_one_way) != 0;
-            if (!measure(road.vertices)) {
+            if (!along_.assign(road.vertices.size(), 0)) {
                 return false;
             }
-            const std::span<const std::uint64_t> along(&along_[0], along_.size());
+            const std::span<std::uint64_t> along(&along_[0], along_.size());
+            measure_along(metric_, road.vertices, along);
             RoadSide last;
             for (std::size_t i = 0; i < road.vertices.size(); ++i) {
                 const std::uint32_t node = road.nodes[i];
@@ -126,20 +127,6 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                     }
                 }
             }
-        }
-    }
-    return true;
-}
-
-bool RouteSearch::measure(std::span<const MapPoint> vertices) {
-    along_.clear();
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        if (i > 0) {
-            sum += metric_.segment_length(vertices[i - 1], vertices[i]);
-        }
-        if (!along_.push_back(sum)) {
-            return false;
         }
     }
     return true;
