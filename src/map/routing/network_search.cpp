@@ -1,10 +1,10 @@
 #include "map/routing/network_search.h"
 
-#include <algorithm>
 #include <new>
 
 #include "map/map_object.h"
 #include "map/object_walk.h"
+#include "map/routing/route_trace.h"
 #include "map/trv_map.h"
 
 namespace tarvo::map::routing {
@@ -307,37 +307,12 @@ RouteStatus NetworkSearch::trace(TrvMap& map, std::vector<MapPoint>& route) cons
             if (e == k_none) {
                 return RouteStatus::damaged;
             }
-            std::uint32_t subdivision = 0;
-            std::uint32_t offset = 0;
-            std::size_t start = 0;
-            std::size_t end = 0;
-            if (is_end_edge(e)) {
-                const EndEdge& edge = end_edge(e);
-                subdivision = edge.subdivision;
-                offset = edge.road;
-                start = edge.start_vertex;
-                end = edge.end_vertex;
-            } else {
-                const NetworkEdge& edge = network_.edge(e);
-                subdivision = edge.subdivision;
-                offset = edge.road;
-                start = edge.start_vertex;
-                end = edge.end_vertex;
-            }
-            if (subdivision >= network_.subdivision_count() ||
-                !ObjectWalk::decode_at(map, *finest, network_.subdivision(subdivision),
-                                       ObjectKind::polyline, offset, road)) {
+            const EdgeRoad edge =
+                is_end_edge(e) ? edge_road(end_edge(e)) : edge_road(network_.edge(e));
+            if (edge.subdivision >= network_.subdivision_count() ||
+                !append_edge_backwards(map, *finest, network_.subdivision(edge.subdivision), edge,
+                                       predecessor_[e] == search_start(), road, backwards)) {
                 return RouteStatus::damaged;
-            }
-            if (std::max(start, end) >= road.vertices.size()) {
-                return RouteStatus::damaged;
-            }
-            const int step = end > start ? -1 : 1;
-            for (std::size_t i = end; i != start; i += step) {
-                backwards.push_back(road.vertices[i]);
-            }
-            if (predecessor_[e] == search_start()) {
-                backwards.push_back(road.vertices[start]);
             }
         }
         backwards.push_back(start_.nearest());

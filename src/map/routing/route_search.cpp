@@ -1,12 +1,12 @@
 #include "map/routing/route_search.h"
 
-#include <algorithm>
 #include <limits>
 #include <new>
 
 #include "map/map_object.h"
 #include "map/object_walk.h"
 #include "map/routing/edge_heap.h"
+#include "map/routing/route_trace.h"
 #include "map/subdivision_walk.h"
 #include "map/trv_map.h"
 #include "map/turn_restriction.h"
@@ -375,21 +375,10 @@ RouteStatus RouteSearch::trace(std::vector<MapPoint>& route) {
             }
             const RoadEdge& edge = graph_.edges[e];
             if (edge.subdivision >= graph_.subdivisions.size() ||
-                !ObjectWalk::decode_at(map_, *finest_, graph_.subdivisions[edge.subdivision],
-                                       ObjectKind::polyline, edge.road, road)) {
+                !append_edge_backwards(map_, *finest_, graph_.subdivisions[edge.subdivision],
+                                       edge_road(edge), edge.predecessor == search_start_, road,
+                                       backwards)) {
                 return RouteStatus::damaged;
-            }
-            const std::size_t start = edge.start_vertex;
-            const std::size_t end = edge.end_vertex;
-            if (std::max(start, end) >= road.vertices.size()) {
-                return RouteStatus::damaged;
-            }
-            const int step = end > start ? -1 : 1;
-            for (std::size_t i = end; i != start; i += step) {
-                backwards.push_back(road.vertices[i]);
-            }
-            if (edge.predecessor == search_start_) {
-                backwards.push_back(road.vertices[start]);
             }
         }
         backwards.push_back(start_.nearest());

@@ -7,4 +7,5 @@ target_sources(tarvo_map PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/out_of_memory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/road_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/road_network.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/route_search.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/route_search.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/route_trace.cpp)
