@@ -1,10 +1,10 @@
 #include "map/routing/network_search.h"
 
-#include <algorithm>
 #include <new>
 
 #include "map/map_object.h"
 #include "map/object_walk.h"
+#include "map/routing/route_trace.h"
 #include "map/trv_map.h"
 
 namespace tarvo::map::routing {
@@ -81,11 +81,7 @@ RouteStatus NetworkSearch::attach(TrvMap& map, MapPoint query, NearestRoadTracke
     } catch (const std::bad_alloc&) {
         return RouteStatus::out_of_memory;
     }
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < road.vertices.size(); ++i) {
-        sum += i > 0 ? metric.segment_length(road.vertices[i - 1], road.vertices[i]) : 0;
-        along_[i] = sum;
-    }
+    measure_along(metric, road.vertices, along_);
     const std::size_t a = s.end_vertex;
     RoadSide previous;
     for (std::size_t i = 0; i < a; ++i) {
@@ -230,12 +226,12 @@ bool NetworkSearch::relax(std::int32_t from, std::int32_t to, float candidate) {
     }
     if (first_time) {
         reach(to, candidate, from);
-        return push(to);
+        return heap_.push(to);
     }
     distance_[to] = candidate;
     predecessor_[to] = from;
     if (heap_position_[to] != k_none) {
-        sift_up(static_cast<std::size_t>(heap_position_[to]));
+        heap_.move_up(to);
     }
     return true;
 }
@@ -252,12 +248,12 @@ RouteStatus NetworkSearch::search() {
     }
     heap_.clear();
     reach(search_start(), 0.0f, k_none);
-    if (!push(search_start())) {
+    if (!heap_.push(search_start())) {
         return RouteStatus::out_of_memory;
     }
     const std::int64_t goal = std::int64_t{network_.node_count()} + 1;
     while (!heap_.empty()) {
-        const std::int32_t e = pop();
+        const std::int32_t e = heap_.pop();
         if (e == search_goal()) {
             return RouteStatus::found;
         }
@@ -311,37 +307,12 @@ RouteStatus NetworkSearch::trace(TrvMap& map, std::vector<MapPoint>& route) cons
             if (e == k_none) {
                 return RouteStatus::damaged;
             }
-            std::uint32_t subdivision = 0;
-            std::uint32_t offset = 0;
-            std::size_t start = 0;
-            std::size_t end = 0;
-            if (is_end_edge(e)) {
-                const EndEdge& edge = end_edge(e);
-                subdivision = edge.subdivision;
-                offset = edge.road;
-                start = edge.start_vertex;
-                end = edge.end_vertex;
-            } else {
-                const NetworkEdge& edge = network_.edge(e);
-                subdivision = edge.subdivision;
-                offset = edge.road;
-                start = edge.start_vertex;
-                end = edge.end_vertex;
-            }
-            if (subdivision >= network_.subdivision_count() ||
-                !ObjectWalk::decode_at(map, *finest, network_.subdivision(subdivision),
-                                       ObjectKind::polyline, offset, road)) {
+            const EdgeRoad edge =
+                is_end_edge(e) ? edge_road(end_edge(e)) : edge_road(network_.edge(e));
+            if (edge.subdivision >= network_.subdivision_count() ||
+                !append_edge_backwards(map, *finest, network_.subdivision(edge.subdivision), edge,
+                                       predecessor_[e] == search_start(), road, backwards)) {
                 return RouteStatus::damaged;
-            }
-            if (std::max(start, end) >= road.vertices.size()) {
-                return RouteStatus::damaged;
-            }
-            const int step = end > start ? -1 : 1;
-            for (std::size_t i = end; i != start; i += step) {
-                backwards.push_back(road.vertices[i]);
-            }
-            if (predecessor_[e] == search_start()) {
-                backwards.push_back(road.vertices[start]);
             }
         }
         backwards.push_back(start_.nearest());
@@ -350,69 +321,6 @@ RouteStatus NetworkSearch::trace(TrvMap& map, std::vector<MapPoint>& route) cons
         return RouteStatus::out_of_memory;
     }
     return RouteStatus::found;
-}
-
-// The binary min-heap of edges by search distance; each edge keeps its
-// position so that a shorter distance moves it up without a search.
-bool NetworkSearch::push(std::int32_t e) {
-    if (!heap_.push_back(e)) {
-        return false;
-    }
-    heap_position_[e] = static_cast<std::int32_t>(heap_.size() - 1);
-    sift_up(heap_.size() - 1);
-    return true;
-}
-
-std::int32_t NetworkSearch::pop() {
-    const std::int32_t top = heap_[0];
-    const std::int32_t last = heap_.back();
-    heap_.pop_back();
-    heap_position_[top] = k_none;
-    if (!heap_.empty()) {
-        place(0, last);
-        sift_down(0);
-    }
-    return top;
-}
-
-void NetworkSearch::place(std::size_t position, std::int32_t e) {
-    heap_[position] = e;
-    heap_position_[e] = static_cast<std::int32_t>(position);
-}
-
-void NetworkSearch::sift_up(std::size_t position) {
-    const std::int32_t e = heap_[position];
-    const float d = distance_[e];
-    while (position > 0) {
-        const std::size_t parent = (position - 1) / 2;
-        if (!(d < distance_[heap_[parent]])) {
-            break;
-        }
-        place(position, heap_[parent]);
-        position = parent;
-    }
-    place(position, e);
-}
-
-void NetworkSearch::sift_down(std::size_t position) {
-    const std::int32_t e = heap_[position];
-    const float d = distance_[e];
-    const std::size_t count = heap_.size();
-    for (;;) {
-        std::size_t child = 2 * position + 1;
-        if (child >= count) {
-            break;
-        }
-        if (child + 1 < count && distance_[heap_[child + 1]] < distance_[heap_[child]]) {
-            ++child;
-        }
-        if (!(distance_[heap_[child]] < d)) {
-            break;
-        }
-        place(position, heap_[child]);
-        position = child;
-    }
-    place(position, e);
 }
 
 }  // namespace tarvo::map::routing

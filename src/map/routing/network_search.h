@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "map/map_geometry.h"
+#include "map/routing/edge_heap.h"
 #include "map/routing/memory_budget.h"
 #include "map/routing/nearest_road.h"
 #include "map/routing/road_network.h"
@@ -77,11 +78,14 @@ class NetworkSearch {
     // Turns the restrictions bound to `from` forbid onto (road, target number).
     bool banned(std::int32_t from, std::uint32_t road, std::uint32_t target_number) const;
 
-    bool push(std::int32_t e);
-    std::int32_t pop();
-    void sift_up(std::size_t position);
-    void sift_down(std::size_t position);
-    void place(std::size_t position, std::int32_t e);
+    // The search state lives in arrays of its own, kept from one route to
+    // the next.
+    struct Slots {
+        GrowArray<float>* distances;
+        GrowArray<std::int32_t>* positions;
+        float distance(std::int32_t e) const { return (*distances)[e]; }
+        std::int32_t& position(std::int32_t e) { return (*positions)[e]; }
+    };
 
     const RoadNetwork& network_;
     MemoryBudget budget_;
@@ -98,7 +102,7 @@ class NetworkSearch {
     GrowArray<float> distance_{budget_};
     GrowArray<std::int32_t> predecessor_{budget_};
     GrowArray<std::int32_t> heap_position_{budget_};
-    GrowArray<std::int32_t> heap_{budget_};
+    EdgeHeap<Slots> heap_{Slots{&distance_, &heap_position_}, budget_};
 };
 
 }  // namespace tarvo::map::routing

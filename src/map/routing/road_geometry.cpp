@@ -26,6 +26,17 @@ std::uint32_t RoadMetric::segment_length(MapPoint a, MapPoint b) const {
     return static_cast<std::uint32_t>(std::floor(std::sqrt(k_ * dx * dx + dy * dy)));
 }
 
+void measure_along(const RoadMetric& metric, std::span<const MapPoint> vertices,
+                   std::span<std::uint64_t> along) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (i > 0) {
+            sum += metric.segment_length(vertices[i - 1], vertices[i]);
+        }
+        along[i] = sum;
+    }
+}
+
 SegmentDistance distance_to_segment(const RoadMetric& metric, MapPoint p, MapPoint a, MapPoint b) {
     const double c = metric.cosine();
     const auto squared_to = [&](MapPoint q) {

@@ -29,6 +29,12 @@ class RoadMetric {
     float k_;
 };
 
+// The polyline length from the first vertex to each vertex: `along[i]` for
+// `vertices[i]`, summing the segment lengths. `along` holds one item per
+// vertex.
+void measure_along(const RoadMetric& metric, std::span<const MapPoint> vertices,
+                   std::span<std::uint64_t> along);
+
 struct SegmentDistance {
     double squared = 0;  // squared distance, x scaled by the cosine
     MapPoint nearest;    // the nearest point of the segment, rounded to map units

@@ -70,17 +70,11 @@ bool RoadNetwork::walk_roads(TrvMap& map, const MapLevel& level, GrowArray<ReadE
                 continue;
             }
             const bool one_way = (road.road_attributes & k_road_one_way) != 0;
-            along_.clear();
-            std::uint64_t sum = 0;
-            for (std::size_t i = 0; i < road.vertices.size(); ++i) {
-                if (i > 0) {
-                    sum += metric_.segment_length(road.vertices[i - 1], road.vertices[i]);
-                }
-                if (!along_.push_back(sum)) {
-                    return false;
-                }
+            if (!along_.assign(road.vertices.size(), 0)) {
+                return false;
             }
-            const std::span<const std::uint64_t> along(&along_[0], along_.size());
+            const std::span<std::uint64_t> along(&along_[0], along_.size());
+            measure_along(metric_, road.vertices, along);
             LastNode last;
             for (std::size_t i = 0; i < road.vertices.size(); ++i) {
                 const std::uint32_t node = road.nodes[i];

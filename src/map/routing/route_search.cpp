@@ -1,12 +1,12 @@
 #include "map/routing/route_search.h"
 
-#include <algorithm>
 #include <limits>
 #include <new>
 
 #include "map/map_object.h"
 #include "map/object_walk.h"
 #include "map/routing/edge_heap.h"
+#include "map/routing/route_trace.h"
 #include "map/subdivision_walk.h"
 #include "map/trv_map.h"
 #include "map/turn_restriction.h"
@@ -21,6 +21,13 @@ constexpr std::int64_t k_goal_number = -2;
 constexpr double k_on_node = 1e-5;
 // Indices of the graph are 32-bit; the start and the goal take two more nodes.
 constexpr std::uint32_t k_node_limit = std::numeric_limits<std::int32_t>::max() - 2;
+
+// The graph's edges carry their own search distance and heap position.
+struct RoadEdgeSlots {
+    GrowArray<RoadEdge>* edges;
+    float distance(std::int32_t e) const { return (*edges)[e].distance; }
+    std::int32_t& position(std::int32_t e) { return (*edges)[e].heap_position; }
+};
 
 }  // namespace
 
@@ -85,10 +92,11 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                 continue;
             }
             const bool one_way = (road.road_attributes & k_road_one_way) != 0;
-            if (!measure(road.vertices)) {
+            if (!along_.assign(road.vertices.size(), 0)) {
                 return false;
             }
-            const std::span<const std::uint64_t> along(&along_[0], along_.size());
+            const std::span<std::uint64_t> along(&along_[0], along_.size());
+            measure_along(metric_, road.vertices, along);
             RoadSide last;
             for (std::size_t i = 0; i < road.vertices.size(); ++i) {
                 const std::uint32_t node = road.nodes[i];
@@ -119,20 +127,6 @@ bool RouteSearch::walk_roads(const MapLevel& level) {
                     }
                 }
             }
-        }
-    }
-    return true;
-}
-
-bool RouteSearch::measure(std::span<const MapPoint> vertices) {
-    along_.clear();
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        if (i > 0) {
-            sum += metric_.segment_length(vertices[i - 1], vertices[i]);
-        }
-        if (!along_.push_back(sum)) {
-            return false;
         }
     }
     return true;
@@ -327,7 +321,7 @@ bool RouteSearch::build_transitions() {
 }
 
 RouteStatus RouteSearch::search() {
-    EdgeHeap heap(graph_.edges, budget_);
+    EdgeHeap<RoadEdgeSlots> heap(RoadEdgeSlots{&graph_.edges}, budget_);
     graph_.edges[search_start_].distance = 0.0f;
     if (!heap.push(search_start_)) {
         return RouteStatus::out_of_memory;
@@ -381,21 +375,10 @@ RouteStatus RouteSearch::trace(std::vector<MapPoint>& route) {
             }
             const RoadEdge& edge = graph_.edges[e];
             if (edge.subdivision >= graph_.subdivisions.size() ||
-                !ObjectWalk::decode_at(map_, *finest_, graph_.subdivisions[edge.subdivision],
-                                       ObjectKind::polyline, edge.road, road)) {
+                !append_edge_backwards(map_, *finest_, graph_.subdivisions[edge.subdivision],
+                                       edge_road(edge), edge.predecessor == search_start_, road,
+                                       backwards)) {
                 return RouteStatus::damaged;
-            }
-            const std::size_t start = edge.start_vertex;
-            const std::size_t end = edge.end_vertex;
-            if (std::max(start, end) >= road.vertices.size()) {
-                return RouteStatus::damaged;
-            }
-            const int step = end > start ? -1 : 1;
-            for (std::size_t i = end; i != start; i += step) {
-                backwards.push_back(road.vertices[i]);
-            }
-            if (edge.predecessor == search_start_) {
-                backwards.push_back(road.vertices[start]);
             }
         }
         backwards.push_back(start_.nearest());

@@ -46,8 +46,6 @@ class RouteSearch {
 
   private:
     bool walk_roads(const MapLevel& level);
-    // Fills along_ with the running polyline length of a road.
-    bool measure(std::span<const MapPoint> vertices);
     bool add_road_edge(std::uint32_t from, std::uint32_t to, float length,
                        std::uint32_t subdivision, std::uint32_t road, std::size_t start_vertex,
                        std::size_t end_vertex);
