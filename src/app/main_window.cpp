@@ -358,11 +358,9 @@ void MainWindow::store_window_size() {
                           normal.isValid() ? normal.height() : height(), isMaximized()});
 }
 
+// The close event keeps the size and writes "SafeExit", however the window
+// is closed.
 void MainWindow::exit_in_order() {
-    if (size_store_timer_.isActive()) {
-        store_window_size();
-    }
-    settings::set_bool(u"SafeExit", true);
     QWidget::close();
 }
 

@@ -105,13 +105,6 @@ bool has_installed_entry(const std::u16string& quoted_program) {
     return false;
 }
 
-// The folder and every folder above it that is missing: on a fresh account
-// even "~/.local" may not exist yet. A failure shows when the file is written.
-void create_folder_path(std::u16string_view folder) {
-    std::error_code error;
-    std::filesystem::create_directories(native_path(folder), error);
-}
-
 bool write_whole_file(const std::u16string& path, const std::string& bytes) {
     platform::File file = platform::File::open(path, platform::File::Mode::create_always);
     return file.is_open() && file.write(bytes.data(), bytes.size()) == bytes.size();
@@ -149,7 +142,9 @@ void install_launcher(const std::u16string& quoted_program) {
         }
         platform::remove_file(path);
     }
-    create_folder_path(platform::path_folder(path));
+    // On a fresh account even "~/.local" may not exist yet; a failure shows
+    // when the file is written.
+    platform::create_folders(platform::path_folder(path));
     std::ostringstream text;
     text << "[Desktop Entry]\n"
          << "Type=Application\n"
@@ -179,7 +174,7 @@ void install_font_file() {
         }
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        create_folder_path(platform::path_folder(path));
+        platform::create_folders(platform::path_folder(path));
         write_whole_file(path, bytes.str());
         return;
     }

@@ -34,6 +34,7 @@ WindowSize remembered_window_size(const WindowSize& fallback) {
 }
 
 void remember_window_size(const WindowSize& size) {
+    const settings::ChangeGroup together;
     settings::set_bool(u"WindowMaximized", size.maximised);
     settings::set_dword(u"WindowWidth", static_cast<std::uint32_t>(size.width));
     settings::set_dword(u"WindowHeight", static_cast<std::uint32_t>(size.height));

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/file.h"
 #include "platform/text.h"
 
 namespace tarvo::platform {
@@ -20,14 +21,8 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// mkdir -p: the folders are ours to lay out on first use.
-void make_folders(const std::string& path) {
-    for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            ::mkdir(path.substr(0, i).c_str(), 0700);
-        }
-    }
-}
+// The folders are ours to lay out on first use, and the user's alone.
+constexpr unsigned k_private_folder = 0700;
 
 std::string device_root_utf8() {
     std::string root = env("TARVO_HOME");
@@ -41,7 +36,7 @@ std::string device_root_utf8() {
     while (root.size() > 1 && root.back() == '/') {
         root.pop_back();
     }
-    make_folders(root);
+    create_folders(from_utf8(root), k_private_folder);
     return root;
 }
 
@@ -68,7 +63,7 @@ std::u16string documents_folder() {
     if (docs.empty()) {
         docs = device_root_utf8() + "/Documents";
     }
-    make_folders(docs);
+    create_folders(from_utf8(docs), k_private_folder);
     return from_utf8(docs);
 }
 

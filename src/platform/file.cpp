@@ -228,4 +228,13 @@ bool create_folder(std::u16string_view path) {
     return ::mkdir(native_path(path).c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+bool create_folders(std::u16string_view path, unsigned mode) {
+    const std::string native = native_path(path);
+    for (std::size_t at = native.find('/', 1); at != std::string::npos;
+         at = native.find('/', at + 1)) {
+        ::mkdir(native.substr(0, at).c_str(), mode);
+    }
+    return ::mkdir(native.c_str(), mode) == 0 || errno == EEXIST;
+}
+
 }  // namespace tarvo::platform

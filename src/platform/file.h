@@ -107,5 +107,8 @@ int plain_file_error(std::u16string_view path);
 bool replace_file(std::u16string_view from, std::u16string_view to, int* error = nullptr);
 bool remove_file(std::u16string_view path);
 bool create_folder(std::u16string_view path);
+// The folder and every folder above it that is missing (mkdir -p), each made
+// with `mode` less the umask; false when the last one could not be made.
+bool create_folders(std::u16string_view path, unsigned mode = 0755);
 
 }  // namespace tarvo::platform

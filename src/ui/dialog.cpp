@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QWindow>
 #include <algorithm>
 #include <utility>
 
 #include "platform/resources/lookup.h"
 #include "ui/dialog_builder.h"
+#include "ui/owner_placement.h"
 #include "ui/scaled_style.h"
 #include "ui/title_bar.h"
 #include "ui/window_styles.h"
@@ -248,16 +248,8 @@ void Dialog::place_over_owner() {
     if (!owner || page_) {
         return;
     }
-    winId();  // the native window, to stay above the owner's
-    if (windowHandle() && owner->windowHandle()) {
-        windowHandle()->setTransientParent(owner->windowHandle());
-    }
-    QPoint origin = owner->mapToGlobal(QPoint(0, 0));
-    if (!full_screen_) {
-        const QRect own = template_rect_in_pixels();
-        origin += QPoint(own.left(), own.top());
-    }
-    move(origin);
+    const QPoint offset = full_screen_ ? QPoint() : template_rect_in_pixels().topLeft();
+    place_over(*this, *owner, offset);
 }
 
 }  // namespace tarvo::ui

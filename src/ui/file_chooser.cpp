@@ -17,12 +17,12 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "platform/format.h"
 #include "platform/resources/strings.h"
 #include "platform/user_messages.h"
 #include "ui/navigation_title.h"
+#include "ui/owner_placement.h"
 #include "ui/scaled_style.h"
 
 namespace tarvo::ui {
@@ -453,11 +453,7 @@ void FileChooser::resizeEvent(QResizeEvent* event) {
 
 void FileChooser::showEvent(QShowEvent* event) {
     if (QWidget* owner = owner_.data()) {
-        winId();
-        if (windowHandle() && owner->windowHandle()) {
-            windowHandle()->setTransientParent(owner->windowHandle());
-        }
-        move(owner->mapToGlobal(QPoint(0, 0)));
+        place_over(*this, *owner);
     }
     set_navigation_title(title_.caption->text());
     QDialog::showEvent(event);

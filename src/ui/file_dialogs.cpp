@@ -8,8 +8,6 @@
 namespace tarvo::ui {
 namespace {
 
-enum class Purpose { open, save };
-
 QString qt_suffix(const std::optional<std::u16string>& extension) {
     if (!extension) {
         return {};
@@ -22,15 +20,16 @@ QString qt_suffix(const std::optional<std::u16string>& extension) {
 }
 
 // Runs the chooser and returns the one-based filter index chosen, 0 on cancel.
-std::uint32_t run_file_dialog(QWidget* owner, Purpose purpose, std::u16string_view filter_setting,
-                              const FileFilterList& filters, std::u16string& file_name) {
-    FileChooser dialog(
-        owner, purpose == Purpose::open ? FileChooser::Purpose::open : FileChooser::Purpose::save);
+std::uint32_t run_file_dialog(QWidget* owner, FileChooser::Purpose purpose,
+                              std::u16string_view filter_setting, const FileFilterList& filters,
+                              std::u16string& file_name) {
+    FileChooser dialog(owner, purpose);
     const QStringList name_filters = qt_name_filters(filters);
     dialog.set_name_filters(name_filters);
 
-    const FileDialogStart start =
-        file_dialog_start(filters, settings::get_dword(filter_setting, 0));
+    const std::uint32_t stored =
+        filter_setting.empty() ? 0 : settings::get_dword(filter_setting, 0);
+    const FileDialogStart start = file_dialog_start(filters, stored);
     // An index beyond the list starts on the first type, with no extension.
     if (start.filter_index >= 1 && start.filter_index <= name_filters.size()) {
         dialog.select_name_filter(static_cast<int>(start.filter_index - 1));
@@ -60,6 +59,20 @@ std::uint32_t run_file_dialog(QWidget* owner, Purpose purpose, std::u16string_vi
     return static_cast<std::uint32_t>(filter < 0 ? 1 : filter + 1);
 }
 
+// The zero-based index of the chosen type on OK, remembered then; -1 on
+// cancel.
+int choose_file(QWidget* owner, FileChooser::Purpose purpose, std::u16string_view filter_setting,
+                const FileFilterList& filters, std::u16string& file_name) {
+    const std::uint32_t index = run_file_dialog(owner, purpose, filter_setting, filters, file_name);
+    if (index == 0) {
+        return -1;
+    }
+    if (!filter_setting.empty()) {
+        settings::set_dword(filter_setting, index - 1);
+    }
+    return static_cast<int>(index - 1);
+}
+
 }  // namespace
 
 QStringList qt_name_filters(const FileFilterList& filters) {
@@ -83,24 +96,12 @@ QStringList qt_name_filters(const FileFilterList& filters) {
 
 bool choose_open_file(QWidget* owner, std::u16string_view filter_setting,
                       const FileFilterList& filters, std::u16string& file_name) {
-    const std::uint32_t index =
-        run_file_dialog(owner, Purpose::open, filter_setting, filters, file_name);
-    if (index == 0) {
-        return false;
-    }
-    settings::set_dword(filter_setting, index - 1);
-    return true;
+    return choose_file(owner, FileChooser::Purpose::open, filter_setting, filters, file_name) >= 0;
 }
 
 int choose_save_file(QWidget* owner, std::u16string_view filter_setting,
                      const FileFilterList& filters, std::u16string& file_name) {
-    const std::uint32_t index =
-        run_file_dialog(owner, Purpose::save, filter_setting, filters, file_name);
-    if (index == 0) {
-        return -1;
-    }
-    settings::set_dword(filter_setting, index - 1);
-    return static_cast<int>(index - 1);
+    return choose_file(owner, FileChooser::Purpose::save, filter_setting, filters, file_name);
 }
 
 }  // namespace tarvo::ui

@@ -24,6 +24,8 @@ bool choose_open_file(QWidget* owner, std::u16string_view filter_setting,
                       const FileFilterList& filters, std::u16string& file_name);
 
 // The zero-based index of the chosen type on OK, -1 on cancel.
+// An empty `filter_setting` (either dialog) remembers no type: the dialog
+// starts on the first.
 int choose_save_file(QWidget* owner, std::u16string_view filter_setting,
                      const FileFilterList& filters, std::u16string& file_name);
 

@@ -1,9 +1,9 @@
 #include "ui/property_sheet.h"
 
 #include <QTabBar>
-#include <QWindow>
 
 #include "ui/navigation_title.h"
+#include "ui/owner_placement.h"
 #include "ui/scaled_style.h"
 
 namespace tarvo::ui {
@@ -70,11 +70,7 @@ void PropertySheet::resizeEvent(QResizeEvent* event) {
 
 void PropertySheet::showEvent(QShowEvent* event) {
     if (QWidget* owner = owner_.data()) {
-        winId();
-        if (windowHandle() && owner->windowHandle()) {
-            windowHandle()->setTransientParent(owner->windowHandle());
-        }
-        move(owner->mapToGlobal(QPoint(0, 0)));
+        place_over(*this, *owner);
     }
     if (activated_ && current_page() >= 0) {
         activated_(current_page());

@@ -7,17 +7,16 @@ namespace tarvo::ui {
 
 // Without a widget application (tools, tests on the plain Qt core) there is
 // no cursor to change.
-void show_wait_cursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+WaitCursor::WaitCursor()
+    : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
 }
 
-void show_arrow_cursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        while (QApplication::overrideCursor() != nullptr) {
-            QApplication::restoreOverrideCursor();
-        }
+WaitCursor::~WaitCursor() {
+    if (shown_) {
+        QApplication::restoreOverrideCursor();
     }
 }
 

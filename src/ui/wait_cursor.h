@@ -5,17 +5,17 @@
 
 namespace tarvo::ui {
 
-void show_wait_cursor();
-// Back to the arrow, however many wait cursors were shown.
-void show_arrow_cursor();
-
-// Shows the wait cursor for as long as it lives.
+// Shows the wait cursor for as long as it lives. Each one takes back only
+// the cursor it set, so a wait inside another keeps the outer one showing.
 class WaitCursor {
   public:
-    WaitCursor() { show_wait_cursor(); }
-    ~WaitCursor() { show_arrow_cursor(); }
+    WaitCursor();
+    ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    bool shown_ = false;
 };
 
 }  // namespace tarvo::ui

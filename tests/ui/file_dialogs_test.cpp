@@ -163,6 +163,26 @@ TEST_F(FileDialogsTest, SaveAddsTheExtensionOfTheChosenType) {
     EXPECT_EQ(settings::get_dword(u"WptExportFormat", 9), 1u);
 }
 
+// A dialog with nothing to remember (the gauges report) starts on the first
+// type, whatever another dialog keeps.
+TEST_F(FileDialogsTest, WithoutASettingTheDialogStartsOnTheFirstType) {
+    const FileFilterList filters(k_formats, AllFormatsEntry::no);
+    settings::set_dword(u"WptExportFormat", 1);
+    QString started_suffix;
+    when_dialog_opens([&](FileChooser& dialog) {
+        started_suffix = dialog.default_suffix();
+        dialog.go_to_folder(folder());
+        type_name(dialog, QStringLiteral("report"));
+        dialog.done_button()->click();
+        leave_if_still_open(dialog);
+    });
+    std::u16string file_name;
+    EXPECT_EQ(choose_save_file(nullptr, u"", filters, file_name), 0);
+    EXPECT_EQ(started_suffix, QStringLiteral("trv"));
+    EXPECT_EQ(QString::fromStdU16String(file_name), folder() + QStringLiteral("/report.trv"));
+    EXPECT_EQ(settings::get_dword(u"WptExportFormat", 9), 1u);
+}
+
 TEST_F(FileDialogsTest, SaveAsksBeforeReplacingAFile) {
     const FileFilterList filters(k_formats, AllFormatsEntry::no);
     settings::set_dword(u"WptExportFormat", 1);

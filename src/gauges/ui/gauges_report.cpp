@@ -8,11 +8,9 @@
 #include "gauges/gauge.h"
 #include "platform/file.h"
 #include "platform/format.h"
-#include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_filter_list.h"
 #include "ui/messages/file_errors.h"
-#include "ui/navigation_title.h"
 
 namespace tarvo::gauges {
 namespace {
@@ -34,26 +32,9 @@ ui::FileFilterList report_filters() {
 }
 
 // The save dialog of the report. It has one file type and nothing of it to
-// remember, so it is run here rather than by the dialogs that keep the last
-// type in a setting.
+// remember: no setting.
 bool choose_report_file(QWidget* owner, std::u16string& file_name) {
-    ui::FileChooser dialog(owner, ui::FileChooser::Purpose::save);
-    dialog.set_name_filters(ui::qt_name_filters(report_filters()));
-    dialog.select_name_filter(0);
-    dialog.set_default_suffix(QStringLiteral("txt"));
-    dialog.start_at(QString::fromStdU16String(file_name));
-    const int result = dialog.exec();
-    ui::restore_navigation_title(owner);
-    if (result != QDialog::Accepted || dialog.chosen_path().isEmpty()) {
-        return false;
-    }
-    const std::u16string chosen = dialog.chosen_path().toStdU16String();
-    // A path that does not fit the system's buffer would name another file.
-    if (chosen.size() >= ui::k_path_capacity) {
-        return false;
-    }
-    file_name = chosen;
-    return true;
+    return ui::choose_save_file(owner, u"", report_filters(), file_name) >= 0;
 }
 
 // The locale's long time format is the one with seconds; the time zone it

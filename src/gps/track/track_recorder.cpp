@@ -16,15 +16,6 @@ namespace {
 
 constexpr std::u16string_view k_setting = u"RecordTrack";
 
-// The folder and every folder above it that is missing.
-void make_folders(std::u16string_view folder) {
-    for (std::size_t at = folder.find(u'/', 1); at != std::u16string_view::npos;
-         at = folder.find(u'/', at + 1)) {
-        platform::create_folder(folder.substr(0, at));
-    }
-    platform::create_folder(folder);
-}
-
 }  // namespace
 
 TrackRecorder::TrackRecorder(std::function<std::u16string()> folder) : folder_(std::move(folder)) {}
@@ -71,7 +62,7 @@ void TrackRecorder::track_on_fix(const GpsFix& fix, bool position_regained) {
 
 bool TrackRecorder::open_file() {
     const std::u16string folder = folder_();
-    make_folders(folder);
+    platform::create_folders(folder);
     const std::u16string name = track_file_name(platform::local_time());
     std::u16string path = platform::path_join(folder, name);
     // Two tracks started within a second (recording switched off and on)
