@@ -29,11 +29,6 @@ class TrackTarget final : public gps::NmeaTarget {
         if (!fix.has(gps::Position)) {
             return;
         }
-        if (regained && track_.points() > 0) {
-            ++segments;
-        } else if (track_.points() == 0) {
-            segments = 1;
-        }
         if (!track_.add(fix, regained)) {
             failed = true;
         }
@@ -43,7 +38,6 @@ class TrackTarget final : public gps::NmeaTarget {
     void addSatellite(const gps::SatelliteInfo&) override {}
     void endSatellites() override {}
 
-    int segments = 0;
     bool failed = false;
 
   private:
@@ -156,7 +150,7 @@ int run_gpx(const std::string& log, const std::string& track_path, const GpxOpti
         return 1;
     }
     std::fprintf(stderr, "tarvo-nmea: %zu points in %d segments written to %s\n", track.points(),
-                 target.segments, track_path.c_str());
+                 track.segments(), track_path.c_str());
     return 0;
 }
 

@@ -85,15 +85,19 @@ bool GpxTrackFile::add(const GpsFix& fix, bool new_segment) {
     if (!is_open() || !fix.has(Position)) {
         return false;
     }
+    // A segment ends only when it holds points.
+    const bool breaks = new_segment && points_ > 0;
     std::string text;
-    if (new_segment && segment_has_points_) {
+    if (breaks) {
         text = k_segment_break;
     }
     text += gpx_track_point(fix);
     if (!write_at_tail(text)) {
         return false;
     }
-    segment_has_points_ = true;
+    if (breaks || points_ == 0) {
+        ++segments_;
+    }
     ++points_;
     return true;
 }

@@ -40,6 +40,8 @@ class GpxTrackFile {
     void close() { file_.close(); }
 
     std::size_t points() const { return points_; }
+    // Segments holding points: none before the first point.
+    int segments() const { return segments_; }
 
   private:
     bool write_at_tail(const std::string& text);
@@ -47,8 +49,8 @@ class GpxTrackFile {
     platform::File file_;
     std::uint64_t tail_ = 0;  // where the closing tags begin
     bool failed_ = false;
-    bool segment_has_points_ = false;
     std::size_t points_ = 0;
+    int segments_ = 0;
 };
 
 // The text of one track point, for the file and for tests.
