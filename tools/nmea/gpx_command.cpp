@@ -1,7 +1,5 @@
 #include "gpx_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -118,16 +116,15 @@ int run_gpx(const std::string& log, const std::string& track_path, const GpxOpti
         std::fprintf(stderr, "tarvo-nmea: %s\n", error.c_str());
         return 1;
     }
-    // Written beside its place and renamed when every byte is there, so an
-    // interrupted run never leaves a half track under the name asked for.
-    const std::string temporary = track_path + ".part-" + std::to_string(::getpid());
+    // Put in place only when every byte is there, so an interrupted run
+    // never leaves a half track under the name asked for.
+    platform::ReplacingFile file = platform::ReplacingFile::create(platform::from_utf8(track_path));
     std::string name =
         log.substr(log.find_last_of('/') == std::string::npos ? 0 : log.find_last_of('/') + 1);
-    gps::GpxTrackFile track =
-        gps::GpxTrackFile::create(platform::from_utf8(temporary), platform::from_utf8(name));
+    gps::GpxTrackFile track = gps::GpxTrackFile::over(file.file(), platform::from_utf8(name));
     if (!track.is_open()) {
-        std::fprintf(stderr, "tarvo-nmea: %s: %s\n", temporary.c_str(),
-                     std::strerror(track.error()));
+        std::fprintf(stderr, "tarvo-nmea: %s: %s\n", track_path.c_str(),
+                     std::strerror(file.error()));
         return 1;
     }
     TrackTarget target(track);
@@ -137,16 +134,9 @@ int run_gpx(const std::string& log, const std::string& track_path, const GpxOpti
     }
     // The epoch still open when the log ends stays out, as in `parse`: the
     // program commits an epoch only when the next one begins.
-    const bool synced = track.sync();
-    const int write_error = track.error();
-    track.close();
-    int rename_error = 0;
-    if (target.failed || !synced ||
-        !platform::replace_file(platform::from_utf8(temporary), platform::from_utf8(track_path),
-                                &rename_error)) {
+    if (target.failed || !file.commit()) {
         std::fprintf(stderr, "tarvo-nmea: %s: %s\n", track_path.c_str(),
-                     std::strerror(rename_error != 0 ? rename_error : write_error));
-        platform::remove_file(platform::from_utf8(temporary));
+                     std::strerror(file.error()));
         return 1;
     }
     std::fprintf(stderr, "tarvo-nmea: %zu points in %d segments written to %s\n", track.points(),
