@@ -278,18 +278,4 @@ int parse_log_file(const std::string& path, const ParseOptions& options, std::FI
     return 0;
 }
 
-void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out) {
-    const std::vector<std::string_view> lines = receiver_lines(content);
-    std::size_t next = 0;
-    parse_lines(
-        [&](std::string_view& line) {
-            if (next == lines.size()) {
-                return false;
-            }
-            line = lines[next++];
-            return true;
-        },
-        options, out);
-}
-
 }  // namespace tarvo::nmea_tool
