@@ -1,8 +1,8 @@
 // Throughput of `tarvo-nmea parse`: the program's parser over a recorded log
 // fed a line at a time against the 4800 bit/s clock, and every fix and sky
 // written as a JSON line — the same logs as the feed benchmark, repeated to
-// about 4 MB, the output counted and dropped, from memory and as the tool
-// reads a log file. Bytes are those of the log.
+// about 4 MB, the output counted and dropped, read from a file as the tool
+// reads a log. Bytes are those of the log.
 
 #include <benchmark/benchmark.h>
 
@@ -51,34 +51,23 @@ class Sink {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
 };
 
+// The tool as it runs on a log file: written to a temporary file once, then
+// read a block at a time from it.
 void parse_log(benchmark::State& state, const std::string& log, bool all_talkers) {
     if (log.empty()) {
         state.SkipWithError("log not found");
         return;
     }
-    Sink sink;
-    tarvo::nmea_tool::ParseOptions options;
-    options.all_talkers = all_talkers;
-    for (auto _ : state) {
-        tarvo::nmea_tool::parse_log(log, options, sink.file());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
-    state.counters["json_bytes_per_second"] =
-        benchmark::Counter(static_cast<double>(sink.written()), benchmark::Counter::kIsRate,
-                           benchmark::Counter::kIs1024);
-}
-
-// The tool as it runs on a log file: read a block at a time from the file.
-void BM_ParseToolFile(benchmark::State& state) {
-    static const std::string log = repeated_log("bundg_zeus_9.log");
     const std::string path = std::filesystem::temp_directory_path() / "tarvo-parse-bench.log";
     {
         std::ofstream out(path, std::ios::binary);
         out << log;
     }
     Sink sink;
+    tarvo::nmea_tool::ParseOptions options;
+    options.all_talkers = all_talkers;
     for (auto _ : state) {
-        tarvo::nmea_tool::parse_log_file(path, {}, sink.file());
+        tarvo::nmea_tool::parse_log_file(path, options, sink.file());
     }
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
@@ -86,13 +75,12 @@ void BM_ParseToolFile(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(sink.written()), benchmark::Counter::kIsRate,
                            benchmark::Counter::kIs1024);
 }
-BENCHMARK(BM_ParseToolFile)->Unit(benchmark::kMillisecond);
 
-void BM_ParseTool(benchmark::State& state) {
+void BM_ParseToolFile(benchmark::State& state) {
     static const std::string log = repeated_log("bundg_zeus_9.log");
     parse_log(state, log, false);
 }
-BENCHMARK(BM_ParseTool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseToolFile)->Unit(benchmark::kMillisecond);
 
 void BM_ParseToolMultiSystem(benchmark::State& state, bool all_talkers) {
     static const std::string log = repeated_log("ublox-neo-m9n-nmea.log");

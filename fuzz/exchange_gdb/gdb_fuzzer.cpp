@@ -2,25 +2,24 @@
 // store. The reader must stay inside the bytes, and every waypoint it counts
 // must be in the store.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <string>
 
 #include "exchange/gdb_format.h"
 #include "nav/waypoint_store.h"
-#include "platform/registry.h"
-#include "platform/text.h"
-#include "platform/user_messages.h"
 #include "settings/settings.h"
 #include "support/exchange_home.h"
 
+namespace {
+
+std::u16string g_folder;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tarvo::fuzz::make_exchange_home("tarvo-gdb-fuzz");
+    g_folder = tarvo::fuzz::make_exchange_home("tarvo-gdb-fuzz");
     tarvo::settings::open_settings();
     return 0;
 }
@@ -30,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tarvo::exchange::detect_gdb(bytes)) {
         return 0;
     }
-    tarvo::nav::WaypointStore store(
-        tarvo::platform::from_utf8(tarvo::fuzz::fuzz_home_path() + "/Waypoints.bin"));
+    tarvo::nav::WaypointStore store(g_folder + u"/Waypoints.bin");
     int count = 0;
     tarvo::exchange::make_gdb_reader(bytes)->read(store, count);
     if (count < 0 ||

@@ -2,9 +2,6 @@
 // the bytes, count exactly the waypoints they create, and what they created
 // must export to a document that reads back whole.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,9 +12,6 @@
 #include "nav/waypoint_store.h"
 #include "platform/file.h"
 #include "platform/file_mapping.h"
-#include "platform/registry.h"
-#include "platform/text.h"
-#include "platform/user_messages.h"
 #include "support/exchange_home.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/text.h"
+
 namespace tarvo::exchange {
 
 namespace {
@@ -71,16 +73,6 @@ constexpr std::array<Symbol, 54> k_symbols = {{
     {173, u"Lodging"},
 }};
 
-char16_t lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool same_name(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 std::u16string_view garmin_symbol_name(std::uint8_t code) {
@@ -90,8 +82,9 @@ std::u16string_view garmin_symbol_name(std::uint8_t code) {
 }
 
 std::optional<std::uint8_t> garmin_symbol_code(std::u16string_view name) {
-    const auto found = std::find_if(k_symbols.begin(), k_symbols.end(),
-                                    [name](const Symbol& s) { return same_name(s.name, name); });
+    const auto found = std::find_if(k_symbols.begin(), k_symbols.end(), [name](const Symbol& s) {
+        return platform::equal_ignoring_case(s.name, name);
+    });
     if (found == k_symbols.end()) {
         return std::nullopt;
     }

@@ -167,7 +167,7 @@ ReadLoopResult read_loop(GpsProtocol& handler, const ProtocolType& type, platfor
             return loop_data_failed;
         }
         if (gps_log_enabled()) {
-            gpsLog(u"COM%d received %04d bytes: -->%s<--", com, static_cast<int>(got),
+            gpsLog(k_received_line, com, static_cast<int>(got),
                    escape_received_bytes(block.data(), got));
         }
         const FeedResult result = handler.feed(block.data(), got);

@@ -6,10 +6,12 @@
 #include <system_error>
 
 #include "gps/detail/never_destroyed.h"
+#include "gps/nmea_numbers.h"
 #include "platform/clock.h"
 #include "platform/device_folders.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "settings/settings.h"
 
 namespace tarvo::gps {
@@ -144,6 +146,61 @@ std::u16string escape_received_bytes(const std::uint8_t* bytes, std::size_t leng
         }
     }
     return text;
+}
+
+std::string unescape_received_bytes(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char kind = text[i + 1];
+            if (kind == 'n' || kind == 'r') {
+                bytes += kind == 'n' ? '\n' : '\r';
+                ++i;
+                continue;
+            }
+            const auto hex = [&](std::size_t at) {
+                return hex_digit_value(static_cast<std::uint8_t>(text[at]));
+            };
+            if (kind == 'x' && i + 3 < text.size() && hex(i + 2) >= 0 && hex(i + 3) >= 0) {
+                bytes += static_cast<char>(hex(i + 2) * 16 + hex(i + 3));
+                i += 3;
+                continue;
+            }
+        }
+        bytes += text[i];
+    }
+    return bytes;
+}
+
+bool is_receiver_log(std::string_view content) {
+    return content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+           static_cast<unsigned char>(content[1]) == 0xFE;
+}
+
+std::vector<std::string> received_blocks(std::string_view content) {
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < content.size(); i += 2) {
+        text += static_cast<char16_t>(static_cast<unsigned char>(content[i]) |
+                                      static_cast<unsigned char>(content[i + 1]) << 8);
+    }
+    const std::string lines = platform::to_utf8(text);
+    std::vector<std::string> blocks;
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string::npos) {
+            end = lines.size();
+        }
+        const std::string_view line(lines.data() + start, end - start);
+        const std::size_t open = line.find(" bytes: -->");
+        const std::size_t close = line.rfind("<--");
+        if (line.find(" received ") != std::string_view::npos && open != std::string_view::npos &&
+            close != std::string_view::npos && close >= open + 11) {
+            blocks.push_back(unescape_received_bytes(line.substr(open + 11, close - open - 11)));
+        }
+        start = end + 1;
+    }
+    return blocks;
 }
 
 }  // namespace tarvo::gps

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/format.h"
 
@@ -36,9 +37,23 @@ void gpsLog(std::u16string_view format, const Args&... args) {
     write_gps_log_line(platform::format_cut(k_log_line_capacity, format, args...));
 }
 
+// The line for bytes a port received: the port's COM number, the count and
+// the bytes as escape_received_bytes writes them.
+inline constexpr std::u16string_view k_received_line = u"COM%d received %04d bytes: -->%s<--";
+
 // Received bytes as log text: printable bytes as they are, "\r" and "\n" as
 // backslash pairs, any other byte as "\xHH".
 std::u16string escape_received_bytes(const std::uint8_t* bytes, std::size_t length);
+// The bytes such text (in UTF-8) stands for. A backslash the receiver sent
+// is written as itself, so one followed by "n", "r" or "xHH" reads back as
+// the escape.
+std::string unescape_received_bytes(std::string_view text);
+
+// Whether `content` begins with the log's byte-order mark.
+bool is_receiver_log(std::string_view content);
+// The bytes of every "received" line of a log (`content` being the file's
+// bytes), in the order they came.
+std::vector<std::string> received_blocks(std::string_view content);
 
 // Closes the log so that the next line opens it again as a new start of the
 // program would (separator, version, date). For tests and tools.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gps_test_support.h"
+#include "platform/text.h"
 
 namespace tarvo::gps {
 namespace {
@@ -85,6 +86,41 @@ TEST(ReceiverLog, ReceivedBytesAreEscaped) {
     for (const Case& c : cases) {
         EXPECT_EQ(escape_received_bytes(test::bytes_of(c.bytes), c.bytes.size()), c.text);
     }
+}
+
+// What the port scanner logs of received bytes reads back as those bytes,
+// a line at a time, whatever else the log holds.
+TEST(ReceiverLog, ReceivedBytesReadBackFromTheLog) {
+    test::TestHome home;
+    settings::set_bool(u"LogCOMPorts", true);
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\\') {  // written as itself, so not always read back as itself
+            every_byte += static_cast<char>(b);
+        }
+    }
+    const std::vector<std::string> sent = {
+        "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
+        std::string("\xB5\x62\x01\x07\0\xFF", 6), every_byte,
+        "x\\y",  // a backslash not followed by an escape
+    };
+    gpsLog(u"%s open", u"COM3:");
+    for (const std::string& bytes : sent) {
+        gpsLog(k_received_line, 3, static_cast<int>(bytes.size()),
+               escape_received_bytes(test::bytes_of(bytes), bytes.size()));
+        gpsLog(u"COM3 sent a note");
+    }
+    close_gps_log();
+    const std::string log = home.log_bytes();
+    EXPECT_TRUE(is_receiver_log(log));
+    EXPECT_FALSE(is_receiver_log("$GPGGA"));
+    EXPECT_EQ(received_blocks(log), sent);
+    for (const std::string& bytes : sent) {
+        EXPECT_EQ(unescape_received_bytes(platform::to_utf8(
+                      escape_received_bytes(test::bytes_of(bytes), bytes.size()))),
+                  bytes);
+    }
+    EXPECT_EQ(unescape_received_bytes("\\x4\\xZZ\\q\\"), "\\x4\\xZZ\\q\\");
 }
 
 TEST(ReceiverLog, LinesFromManyThreadsStayWhole) {

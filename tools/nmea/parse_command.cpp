@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/iso_time.h"
 #include "common/json_writer.h"
 #include "gps/gps_fix.h"
 #include "gps/gps_state.h"
@@ -21,6 +20,7 @@
 #include "platform/gpsd_stream.h"
 #include "platform/text.h"
 #include "receiver_log_file.h"
+#include "util/iso_time.h"
 
 namespace tarvo::nmea_tool {
 
@@ -41,7 +41,8 @@ class JsonTarget final : public gps::NmeaTarget {
         tools::JsonWriter& line = begin_line("fix");
         line.field("startTick"_key, fix.startTick).field("flags"_key, fix.flags);
         if (fix.has(Time)) {
-            tools::iso_utc(fix.time, time_);
+            time_.clear();
+            util::append_iso_utc(time_, fix.time, util::Milliseconds::always);
             line.field("time"_key, time_).field("oleTime"_key, tools::Fixed{fix.time, 10});
         }
         if (fix.has(Position)) {
@@ -275,20 +276,6 @@ int parse_log_file(const std::string& path, const ParseOptions& options, std::FI
         return 1;
     }
     return 0;
-}
-
-void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out) {
-    const std::vector<std::string_view> lines = receiver_lines(content);
-    std::size_t next = 0;
-    parse_lines(
-        [&](std::string_view& line) {
-            if (next == lines.size()) {
-                return false;
-            }
-            line = lines[next++];
-            return true;
-        },
-        options, out);
 }
 
 }  // namespace tarvo::nmea_tool

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tarvo::nmea_tool {
 
@@ -25,9 +24,5 @@ int run_parse(const std::string& source, const ParseOptions& options = {});
 // The JSON lines of the log file at `path`, read a block at a time in the
 // same small memory whatever its size; 1 when it cannot be read.
 int parse_log_file(const std::string& path, const ParseOptions& options, std::FILE* out);
-
-// The JSON lines of a recorded log, `content` being its bytes, as `run_parse`
-// prints them for a log file.
-void parse_log(std::string_view content, const ParseOptions& options, std::FILE* out);
 
 }  // namespace tarvo::nmea_tool

@@ -22,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/iso_time.h"
 #include "common/json_writer.h"
 #include "common/option_table.h"
 #include "exchange/waypoint_exchange.h"
@@ -32,6 +31,7 @@
 #include "platform/format.h"
 #include "platform/text.h"
 #include "util/file_helpers.h"
+#include "util/iso_time.h"
 
 namespace tarvo::wpt {
 namespace {
@@ -61,7 +61,10 @@ void write_waypoint(tools::JsonWriter& json, const nav::Waypoint& w) {
         .field("latitude", w.latitude)
         .field("longitude", w.longitude)
         .field("created", Shortest(w.created));
-    const std::string created = w.created == 0.0 ? std::string() : tools::iso_utc(w.created);
+    std::string created;
+    if (w.created != 0.0) {
+        util::append_iso_utc(created, w.created, util::Milliseconds::always);
+    }
     if (created.empty()) {
         json.null_field("created_utc");
     } else {

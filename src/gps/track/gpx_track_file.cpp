@@ -62,38 +62,51 @@ std::string gpx_track_point(const GpsFix& fix) {
 
 GpxTrackFile GpxTrackFile::create(std::u16string_view path, std::u16string_view track_name) {
     GpxTrackFile track;
-    track.file_ = platform::File::open(path, platform::File::Mode::create_always);
-    if (!track.file_.is_open()) {
-        return track;
+    track.own_ = platform::File::open(path, platform::File::Mode::create_always);
+    if (track.own_.is_open()) {
+        track.failed_ = !track.write_head(track_name);
     }
+    return track;
+}
+
+GpxTrackFile GpxTrackFile::over(platform::File& file, std::u16string_view track_name) {
+    GpxTrackFile track;
+    track.given_ = &file;
+    if (file.is_open()) {
+        track.failed_ = !track.write_head(track_name);
+    }
+    return track;
+}
+
+bool GpxTrackFile::write_head(std::u16string_view track_name) {
     std::string head(k_head);
     head += "    <name>";
     nav::append_xml_text(head, track_name);
     head += "</name>\n    <trkseg>\n";
-    if (track.file_.write(head.data(), head.size()) != head.size()) {
-        track.failed_ = true;
-        return track;
+    if (file().write(head.data(), head.size()) != head.size()) {
+        return false;
     }
-    track.tail_ = head.size();
-    if (!track.write_at_tail({})) {
-        track.failed_ = true;
-    }
-    return track;
+    tail_ = head.size();
+    return write_at_tail({});
 }
 
 bool GpxTrackFile::add(const GpsFix& fix, bool new_segment) {
     if (!is_open() || !fix.has(Position)) {
         return false;
     }
+    // A segment ends only when it holds points.
+    const bool breaks = new_segment && points_ > 0;
     std::string text;
-    if (new_segment && segment_has_points_) {
+    if (breaks) {
         text = k_segment_break;
     }
     text += gpx_track_point(fix);
     if (!write_at_tail(text)) {
         return false;
     }
-    segment_has_points_ = true;
+    if (breaks || points_ == 0) {
+        ++segments_;
+    }
     ++points_;
     return true;
 }
@@ -101,11 +114,12 @@ bool GpxTrackFile::add(const GpsFix& fix, bool new_segment) {
 bool GpxTrackFile::write_at_tail(const std::string& text) {
     // One write for the new text and the closing tags after it.
     const std::string whole = text + std::string(k_tail);
-    if (!file_.seek(tail_) || file_.write(whole.data(), whole.size()) != whole.size()) {
+    platform::File& out = file();
+    if (!out.seek(tail_) || out.write(whole.data(), whole.size()) != whole.size()) {
         // What did get written ends where the old closing tags began: put
         // them back, so the file keeps the points it had.
-        if (file_.seek(tail_)) {
-            file_.write(k_tail.data(), k_tail.size());
+        if (out.seek(tail_)) {
+            out.write(k_tail.data(), k_tail.size());
         }
         return false;
     }

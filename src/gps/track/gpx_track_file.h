@@ -23,9 +23,13 @@ class GpxTrackFile {
     // Creates (or replaces) the file and writes the head of the track named
     // `track_name`; is_open() says whether it worked, error() why not.
     static GpxTrackFile create(std::u16string_view path, std::u16string_view track_name);
+    // The same into `file`, open for writing and empty, which the caller
+    // owns and must keep open while the track writes to it (say, a file put
+    // in place only when the whole track is there).
+    static GpxTrackFile over(platform::File& file, std::u16string_view track_name);
 
-    bool is_open() const { return file_.is_open() && !failed_; }
-    int error() const { return file_.error(); }
+    bool is_open() const { return file().is_open() && !failed_; }
+    int error() const { return file().error(); }
 
     // Adds the fix (it must have a position) as a point: time, altitude,
     // satellites and HDOP when present, speed (m/s) and course as Garmin's
@@ -36,19 +40,25 @@ class GpxTrackFile {
 
     // Makes what was written durable (the points are already with the
     // system, which is all a killed process needs).
-    bool sync() { return file_.sync(); }
-    void close() { file_.close(); }
+    bool sync() { return file().sync(); }
+    void close() { file().close(); }
 
     std::size_t points() const { return points_; }
+    // Segments holding points: none before the first point.
+    int segments() const { return segments_; }
 
   private:
+    bool write_head(std::u16string_view track_name);
     bool write_at_tail(const std::string& text);
+    platform::File& file() { return given_ != nullptr ? *given_ : own_; }
+    const platform::File& file() const { return given_ != nullptr ? *given_ : own_; }
 
-    platform::File file_;
-    std::uint64_t tail_ = 0;  // where the closing tags begin
+    platform::File own_;
+    platform::File* given_ = nullptr;  // the caller's file, when over() made the track
+    std::uint64_t tail_ = 0;           // where the closing tags begin
     bool failed_ = false;
-    bool segment_has_points_ = false;
     std::size_t points_ = 0;
+    int segments_ = 0;
 };
 
 // The text of one track point, for the file and for tests.

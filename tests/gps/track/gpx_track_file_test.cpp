@@ -23,6 +23,7 @@ TEST(GpxTrackFile, IsValidAfterEveryWrite) {
     TrackContents contents = read_track(path);
     EXPECT_TRUE(contents.valid) << file_text(path);
     EXPECT_EQ(contents.points, 0);
+    EXPECT_EQ(track.segments(), 0);
 
     const struct {
         bool new_segment;
@@ -36,6 +37,7 @@ TEST(GpxTrackFile, IsValidAfterEveryWrite) {
         ASSERT_TRUE(contents.valid) << file_text(path);
         EXPECT_EQ(contents.points, points);
         EXPECT_EQ(contents.segments, step.segments) << points;
+        EXPECT_EQ(track.segments(), step.segments) << points;
     }
     EXPECT_EQ(track.points(), 6u);
     EXPECT_NE(file_text(path).find("<name>Поездка &lt;1&gt;</name>"), std::string::npos);

@@ -248,6 +248,7 @@ TEST_F(TrackE2eTest, TheToolStartsASegmentWhereThePositionCameBack) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(home.file("gap.gpx.part-" + std::to_string(::getpid()))));
+    EXPECT_FALSE(std::filesystem::exists(home.file("gap.gpx.partial")));
 }
 
 TEST_F(TrackE2eTest, TheToolLeavesNoHalfTrackBehind) {

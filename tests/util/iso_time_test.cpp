@@ -1,13 +1,20 @@
-// Time stamps in the tools' JSON.
+// Dates as ISO 8601 in UTC, as the tools' JSON writes them.
 
-#include "common/iso_time.h"
+#include "util/iso_time.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
-namespace tarvo::tools {
+namespace tarvo::util {
 namespace {
+
+std::string iso_utc(double ole_date) {
+    std::string out;
+    append_iso_utc(out, ole_date, Milliseconds::always);
+    return out;
+}
 
 TEST(IsoUtc, WritesTheDateWithMillisecondsOrNothing) {
     struct Case {
@@ -29,4 +36,4 @@ TEST(IsoUtc, WritesTheDateWithMillisecondsOrNothing) {
 }
 
 }  // namespace
-}  // namespace tarvo::tools
+}  // namespace tarvo::util
